@@ -1,0 +1,165 @@
+#include "connection.h"
+
+#include <mysql.h>
+
+#include "embeddedserver.h"
+#include "sqlparams.h"
+#include "statement.h"
+
+namespace vd {
+
+namespace {
+
+QVector<QVariant> orderedValues(const ParsedSql& parsed, const Params& params) {
+  QVector<QVariant> values;
+  values.reserve(parsed.names.size());
+  for (const QString& name : parsed.names) {
+    auto it = params.constFind(name);
+    if (it == params.constEnd()) {
+      for (it = params.constBegin(); it != params.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) break;
+    }
+    if (it == params.constEnd()) throw DbError(QStringLiteral("Paramètre '%1' non défini").arg(name));
+    values << it.value();
+  }
+  return values;
+}
+
+QByteArray quotedName(const QString& name) {
+  return "`" + name.toUtf8().replace("`", "``") + "`";
+}
+
+}  // namespace
+
+Connection::Connection(QObject* parent) : QObject(parent) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::fail() const { throw DbError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_)); }
+
+void Connection::requireOpen() const {
+  if (!mysql_) throw DbError(QStringLiteral("Connexion à la base de données fermée"));
+}
+
+void Connection::connectHandle(st_mysql* m, const char* host, const char* user, const char* password,
+                               unsigned port, const char* socket) {
+  mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  if (!mysql_real_connect(m, host, user, password, nullptr, port, socket, CLIENT_FOUND_ROWS)) {
+    const DbError e(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
+    mysql_close(m);
+    throw e;
+  }
+  mysql_ = m;
+  configureSession();
+}
+
+void Connection::openEmbedded(const QString& dataDir) {
+  close();
+  startEmbeddedServer(dataDir);
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) throw DbError(QStringLiteral("Mémoire insuffisante"));
+  mysql_options(m, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+  connectHandle(m, nullptr, "root", "", 0, nullptr);
+}
+
+void Connection::openRemote(const RemoteServer& server) {
+  close();
+  startClientLibrary();
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) throw DbError(QStringLiteral("Mémoire insuffisante"));
+  mysql_options(m, MYSQL_OPT_USE_REMOTE_CONNECTION, nullptr);
+  const QByteArray host = server.host.toUtf8(), user = server.user.toUtf8(),
+                   password = server.password.toUtf8(), socket = server.socket.toLocal8Bit();
+  connectHandle(m, server.socket.isEmpty() ? host.constData() : "localhost", user.constData(),
+                password.constData(), unsigned(server.port),
+                server.socket.isEmpty() ? nullptr : socket.constData());
+}
+
+void Connection::configureSession() {
+  // The schema's zero-date defaults need a non-strict mode.
+  execText(QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'"));
+}
+
+void Connection::close() {
+  if (mysql_) mysql_close(mysql_);
+  mysql_ = nullptr;
+  inTransaction_ = false;
+}
+
+bool Connection::useDatabase(const QString& name) {
+  requireOpen();
+  const bool exists = scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :name"),
+                             {{"name", name}}).toInt() > 0;
+  if (!exists)
+    execText("CREATE DATABASE " + QString::fromUtf8(quotedName(name)) +
+             " DEFAULT CHARACTER SET latin1 COLLATE latin1_general_ci");
+  noteStatement("USE " + name);
+  if (mysql_select_db(mysql_, name.toUtf8().constData()) != 0) fail();
+  return !exists;
+}
+
+void Connection::noteStatement(const QString& sql) {
+  ++statementCount_;
+  emit statementSent(sql);
+}
+
+qint64 Connection::exec(const QString& sql, const Params& params) {
+  requireOpen();
+  const ParsedSql parsed = parseNamedParams(sql);
+  const QVector<QVariant> values = orderedValues(parsed, params);
+  noteStatement(sql);
+  Statement st(mysql_, parsed.sql);
+  st.execute(values);
+  if (st.hasResult()) st.fetchAll();
+  if (const quint64 id = st.insertId()) lastInsertId_ = id;
+  return st.affectedRows();
+}
+
+qint64 Connection::execText(const QString& sql) {
+  requireOpen();
+  noteStatement(sql);
+  const QByteArray q = sql.toUtf8();
+  if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
+  if (MYSQL_RES* r = mysql_store_result(mysql_)) mysql_free_result(r);
+  else if (mysql_field_count(mysql_) != 0) fail();
+  if (const quint64 id = mysql_insert_id(mysql_)) lastInsertId_ = id;
+  return qint64(mysql_affected_rows(mysql_));
+}
+
+Rows Connection::query(const QString& sql, const Params& params) {
+  requireOpen();
+  const ParsedSql parsed = parseNamedParams(sql);
+  const QVector<QVariant> values = orderedValues(parsed, params);
+  noteStatement(sql);
+  Statement st(mysql_, parsed.sql);
+  st.execute(values);
+  return st.fetchAll();
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) {
+  const Rows r = query(sql, params);
+  return (r.rows.isEmpty() || r.columns.isEmpty()) ? QVariant() : r.rows.first().first();
+}
+
+void Connection::startTransaction() {
+  execText(QStringLiteral("START TRANSACTION"));
+  inTransaction_ = true;
+}
+
+void Connection::commit() {
+  execText(QStringLiteral("COMMIT"));
+  inTransaction_ = false;
+}
+
+void Connection::rollback() {
+  // The transaction is over whatever the server answers.
+  inTransaction_ = false;
+  execText(QStringLiteral("ROLLBACK"));
+}
+
+QString Connection::serverVersion() const {
+  requireOpen();
+  return QString::fromUtf8(mysql_get_server_info(mysql_));
+}
+
+}  // namespace vd

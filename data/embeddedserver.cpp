@@ -1,0 +1,97 @@
+#include "embeddedserver.h"
+
+#include <mysql.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <vector>
+
+#include "dberror.h"
+
+namespace vd {
+
+namespace {
+
+QString startedDir;
+bool started = false;
+
+// French messages come from errmsg.sys; a copy beside the program wins over the system one.
+QString messagesDir() {
+  const QString local = QDir::currentPath() + "/share";
+  if (QFileInfo::exists(local + "/french/errmsg.sys")) return local;
+  return QStringLiteral("/usr/share/mysql");
+}
+
+void stopServer() { mysql_library_end(); }
+
+void initLibrary(const QStringList& options, const QString& dir) {
+  if (started) {
+    if (QDir(dir) == QDir(startedDir)) return;
+    throw DbError(QStringLiteral("Le serveur de base de données est déjà démarré sur %1").arg(startedDir));
+  }
+  // The first argument is the program name, which the server skips.
+  std::vector<QByteArray> storage{QByteArray("verdisca")};
+  for (const QString& o : options) storage.push_back(o.toLocal8Bit());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  static char groupServer[] = "server";
+  static char groupEmbedded[] = "embedded";
+  char* groups[] = {groupServer, groupEmbedded, nullptr};
+  if (mysql_library_init(int(argv.size() - 1), argv.data(), groups) != 0)
+    throw DbError(QStringLiteral("Impossible de démarrer le serveur de base de données intégré (%1)").arg(dir));
+  started = true;
+  startedDir = dir;
+  std::atexit(stopServer);
+}
+
+}  // namespace
+
+QStringList embeddedServerOptions(const QString& dataDir) {
+  // --no-defaults first: the machine's own server configuration must not reach the program.
+  return {
+      "--no-defaults",
+      "--datadir=" + QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath()),
+      "--lc-messages=fr_FR",
+      "--lc-messages-dir=" + messagesDir(),
+      "--innodb_file_per_table",
+      "--skip-grant-tables",
+      "--default-storage-engine=InnoDB",
+      "--character-set-server=latin1",
+      "--collation-server=latin1_general_ci",
+      // A desktop database: small redo log and buffer pool, so a new data directory is a few MB.
+      "--innodb_log_file_size=4M",
+      "--innodb_buffer_pool_size=16M",
+      "--innodb_data_file_path=ibdata1:2M:autoextend",
+      "--innodb_autoextend_increment=1",
+      "--innodb_temp_data_file_path=ibtmp1:1M:autoextend",
+      "--innodb_undo_tablespaces=0",
+      "--innodb_buffer_pool_dump_at_shutdown=0",
+      "--innodb_buffer_pool_load_at_startup=0",
+      "--aria-log-file-size=1M",
+      "--log-warnings=0",
+  };
+}
+
+void startEmbeddedServer(const QString& dataDir) {
+  const QString dir = QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath());
+  if (!QFileInfo(dir).isDir())
+    throw DbError(QStringLiteral("Répertoire de données introuvable : %1").arg(dir));
+  initLibrary(embeddedServerOptions(dir), dir);
+}
+
+void startClientLibrary() {
+  if (started) return;
+  static QTemporaryDir scratch;  // lives until the process ends, after the server stopped
+  initLibrary({"--no-defaults", "--datadir=" + scratch.path(), "--lc-messages=fr_FR",
+               "--lc-messages-dir=" + messagesDir(), "--skip-grant-tables", "--innodb=OFF",
+               "--default-storage-engine=MyISAM", "--default-tmp-storage-engine=MyISAM",
+               "--log-warnings=0"},
+              scratch.path());
+}
+
+bool embeddedServerStarted() { return started; }
+
+}  // namespace vd

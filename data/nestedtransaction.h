@@ -1,0 +1,37 @@
+#pragma once
+// A transaction that joins the caller's when one is already open on the connection, so that an
+// operation run inside a larger one (an import, a copy) never commits that one half-way.
+#include "connection.h"
+
+namespace vd {
+
+class NestedTransaction {
+ public:
+  explicit NestedTransaction(Connection& db) : db_(db), own_(!db.inTransaction()) {
+    if (own_) db_.startTransaction();
+  }
+  ~NestedTransaction() {
+    if (own_ && !done_) {
+      try {
+        db_.rollback();
+      } catch (...) {
+        // The server already dropped the transaction; nothing of it remains to undo.
+      }
+    }
+  }
+  NestedTransaction(const NestedTransaction&) = delete;
+  NestedTransaction& operator=(const NestedTransaction&) = delete;
+
+  // Commits when this scope opened the transaction; the outer owner commits otherwise.
+  void commit() {
+    if (own_) db_.commit();
+    done_ = true;
+  }
+
+ private:
+  Connection& db_;
+  bool own_;
+  bool done_ = false;
+};
+
+}  // namespace vd

@@ -1,0 +1,280 @@
+#include "statement.h"
+
+#include <mysql.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <cstring>
+
+#include "dberror.h"
+
+namespace vd {
+
+namespace {
+
+constexpr unsigned BinaryCharset = 63;
+
+// Storage behind one MYSQL_BIND.
+struct Slot {
+  union {
+    long long i;
+    double d;
+    MYSQL_TIME t;
+  } num{};
+  QByteArray bytes;
+  unsigned long length = 0;
+  my_bool isNull = 0;
+  my_bool error = 0;
+};
+
+MYSQL_TIME toMysqlTime(const QDate& d, const QTime& t, enum_mysql_timestamp_type kind) {
+  MYSQL_TIME m;
+  std::memset(&m, 0, sizeof m);
+  if (d.isValid()) {
+    m.year = unsigned(d.year());
+    m.month = unsigned(d.month());
+    m.day = unsigned(d.day());
+  }
+  if (t.isValid()) {
+    m.hour = unsigned(t.hour());
+    m.minute = unsigned(t.minute());
+    m.second = unsigned(t.second());
+    m.second_part = unsigned(t.msec()) * 1000;
+  }
+  m.time_type = kind;
+  return m;
+}
+
+void bindParam(MYSQL_BIND& b, Slot& s, const QVariant& v) {
+  std::memset(&b, 0, sizeof b);
+  if (v.isNull() && !isZeroDate(v)) {
+    b.buffer_type = MYSQL_TYPE_NULL;
+    return;
+  }
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      s.num.i = v.toBool() ? 1 : 0;
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.buffer = &s.num.i;
+      return;
+    case QMetaType::Int: case QMetaType::Long: case QMetaType::LongLong:
+    case QMetaType::Short: case QMetaType::SChar: case QMetaType::Char:
+      s.num.i = v.toLongLong();
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.buffer = &s.num.i;
+      return;
+    case QMetaType::UInt: case QMetaType::ULong: case QMetaType::ULongLong:
+    case QMetaType::UShort: case QMetaType::UChar:
+      s.num.i = static_cast<long long>(v.toULongLong());
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.is_unsigned = 1;
+      b.buffer = &s.num.i;
+      return;
+    case QMetaType::Double: case QMetaType::Float:
+      s.num.d = v.toDouble();
+      b.buffer_type = MYSQL_TYPE_DOUBLE;
+      b.buffer = &s.num.d;
+      return;
+    case QMetaType::QDate:
+      s.num.t = toMysqlTime(v.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
+      b.buffer_type = MYSQL_TYPE_DATE;
+      b.buffer = &s.num.t;
+      return;
+    case QMetaType::QDateTime: {
+      const QDateTime dt = v.toDateTime();
+      s.num.t = toMysqlTime(dt.date(), dt.time(), MYSQL_TIMESTAMP_DATETIME);
+      b.buffer_type = MYSQL_TYPE_DATETIME;
+      b.buffer = &s.num.t;
+      return;
+    }
+    case QMetaType::QTime:
+      s.num.t = toMysqlTime(QDate(), v.toTime(), MYSQL_TIMESTAMP_TIME);
+      b.buffer_type = MYSQL_TYPE_TIME;
+      b.buffer = &s.num.t;
+      return;
+    case QMetaType::QByteArray:
+      s.bytes = v.toByteArray();
+      b.buffer_type = MYSQL_TYPE_BLOB;
+      break;
+    default:
+      s.bytes = v.toString().toUtf8();
+      b.buffer_type = MYSQL_TYPE_STRING;
+      break;
+  }
+  s.length = static_cast<unsigned long>(s.bytes.size());
+  b.buffer = s.bytes.data();
+  b.buffer_length = s.length;
+  b.length = &s.length;
+}
+
+QDate dateOf(const MYSQL_TIME& t) {
+  return (t.year == 0 && t.month == 0 && t.day == 0) ? QDate() : QDate(int(t.year), int(t.month), int(t.day));
+}
+
+QVariant readValue(const Column& c, const Slot& s) {
+  if (s.isNull) return QVariant();
+  switch (c.kind) {
+    case FieldKind::Boolean: return QVariant(s.num.i != 0);
+    case FieldKind::Integer:
+      if (c.type == MYSQL_TYPE_LONGLONG || c.type == MYSQL_TYPE_BIT)
+        return c.isUnsigned() ? QVariant(static_cast<qulonglong>(s.num.i)) : QVariant(qlonglong(s.num.i));
+      return c.isUnsigned() ? QVariant(static_cast<uint>(s.num.i)) : QVariant(int(s.num.i));
+    case FieldKind::Float: return QVariant(s.num.d);
+    case FieldKind::Date: return QVariant(dateOf(s.num.t));
+    case FieldKind::DateTime: {
+      const QDate d = dateOf(s.num.t);
+      if (!d.isValid()) return QVariant(QDateTime());
+      return QVariant(QDateTime(d, QTime(int(s.num.t.hour), int(s.num.t.minute), int(s.num.t.second),
+                                         int(s.num.t.second_part / 1000))));
+    }
+    case FieldKind::Time:
+      return QVariant(QTime(int(s.num.t.hour % 24), int(s.num.t.minute), int(s.num.t.second)));
+    case FieldKind::Blob: return QVariant(QByteArray(s.bytes.constData(), qsizetype(s.length)));
+    default: return QVariant(QString::fromUtf8(s.bytes.constData(), qsizetype(s.length)));
+  }
+}
+
+// How a column is fetched: numbers and dates in their native form, the rest as bytes.
+void bindResult(MYSQL_BIND& b, Slot& s, const Column& c, unsigned long maxLength) {
+  std::memset(&b, 0, sizeof b);
+  b.is_null = &s.isNull;
+  b.error = &s.error;
+  b.length = &s.length;
+  switch (c.kind) {
+    case FieldKind::Boolean: case FieldKind::Integer:
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.is_unsigned = c.isUnsigned();
+      b.buffer = &s.num.i;
+      return;
+    case FieldKind::Float:
+      b.buffer_type = MYSQL_TYPE_DOUBLE;
+      b.buffer = &s.num.d;
+      return;
+    case FieldKind::Date: case FieldKind::DateTime: case FieldKind::Time:
+      b.buffer_type = c.kind == FieldKind::Date ? MYSQL_TYPE_DATE
+                      : c.kind == FieldKind::Time ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+      b.buffer = &s.num.t;
+      return;
+    default:
+      s.bytes.resize(qsizetype(std::max<unsigned long>(maxLength, 1)));
+      b.buffer_type = c.kind == FieldKind::Blob ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+      b.buffer = s.bytes.data();
+      b.buffer_length = static_cast<unsigned long>(s.bytes.size());
+      return;
+  }
+}
+
+QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+}  // namespace
+
+FieldKind fieldKindOf(int type, unsigned flags, unsigned long length, unsigned charsetnr) {
+  switch (type) {
+    case MYSQL_TYPE_TINY:
+      return length == 1 ? FieldKind::Boolean : FieldKind::Integer;
+    case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_BIT:
+      return FieldKind::Integer;
+    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL:
+      return FieldKind::Float;
+    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE:
+      return FieldKind::Date;
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP:
+      return FieldKind::DateTime;
+    case MYSQL_TYPE_TIME:
+      return FieldKind::Time;
+    case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB: case MYSQL_TYPE_BLOB:
+      return charsetnr == BinaryCharset ? FieldKind::Blob : FieldKind::Text;
+    case MYSQL_TYPE_STRING:
+      return charsetnr == BinaryCharset && (flags & BINARY_FLAG) ? FieldKind::Blob : FieldKind::FixedString;
+    default:
+      return FieldKind::String;
+  }
+}
+
+Statement::Statement(st_mysql* mysql, const QString& sql) {
+  stmt_ = mysql_stmt_init(mysql);
+  if (!stmt_) throw DbError(text(mysql_error(mysql)), mysql_errno(mysql));
+  const QByteArray q = sql.toUtf8();
+  if (mysql_stmt_prepare(stmt_, q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
+  readColumns();
+}
+
+Statement::~Statement() {
+  if (stmt_) mysql_stmt_close(stmt_);
+}
+
+void Statement::fail() const {
+  throw DbError(text(mysql_stmt_error(stmt_)), mysql_stmt_errno(stmt_));
+}
+
+int Statement::paramCount() const { return int(mysql_stmt_param_count(stmt_)); }
+
+void Statement::readColumns() {
+  MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
+  if (!meta) return;
+  const unsigned n = mysql_num_fields(meta);
+  const MYSQL_FIELD* f = mysql_fetch_fields(meta);
+  for (unsigned i = 0; i < n; ++i) {
+    Column c;
+    c.name = text(f[i].name);
+    c.table = text(f[i].table);
+    c.orgTable = text(f[i].org_table);
+    c.orgName = text(f[i].org_name);
+    c.db = text(f[i].db);
+    c.type = f[i].type;
+    c.flags = f[i].flags;
+    c.length = f[i].length;
+    c.decimals = f[i].decimals;
+    c.charsetnr = f[i].charsetnr;
+    c.kind = fieldKindOf(c.type, c.flags, c.length, c.charsetnr);
+    if (c.isText()) c.size = int(c.charsetnr == BinaryCharset ? c.length : c.length / 4);
+    columns_ << c;
+  }
+  mysql_free_result(meta);
+}
+
+void Statement::execute(const QVector<QVariant>& values) {
+  const int n = paramCount();
+  if (n != values.size()) throw DbError(QStringLiteral("Nombre de paramètres incorrect"));
+  std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
+  std::vector<Slot> cells(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) bindParam(binds[size_t(i)], cells[size_t(i)], values[i]);
+  if (n > 0 && mysql_stmt_bind_param(stmt_, binds.data()) != 0) fail();
+  if (!columns_.isEmpty()) {
+    my_bool update = 1;
+    mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &update);
+  }
+  if (mysql_stmt_execute(stmt_) != 0) fail();
+}
+
+Rows Statement::fetchAll() {
+  Rows out;
+  out.columns = columns_;
+  if (columns_.isEmpty()) return out;
+  if (mysql_stmt_store_result(stmt_) != 0) fail();
+  MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
+  const MYSQL_FIELD* f = mysql_fetch_fields(meta);
+  const int n = columns_.size();
+  std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
+  std::vector<Slot> cells(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) bindResult(binds[size_t(i)], cells[size_t(i)], columns_[i], f[i].max_length);
+  mysql_free_result(meta);
+  if (mysql_stmt_bind_result(stmt_, binds.data()) != 0) fail();
+  out.rows.reserve(qsizetype(mysql_stmt_num_rows(stmt_)));
+  for (;;) {
+    const int rc = mysql_stmt_fetch(stmt_);
+    if (rc == MYSQL_NO_DATA) break;
+    if (rc == 1) fail();
+    Row row(n);
+    for (int i = 0; i < n; ++i) row[i] = readValue(columns_[i], cells[size_t(i)]);
+    out.rows.append(std::move(row));
+  }
+  mysql_stmt_free_result(stmt_);
+  return out;
+}
+
+qint64 Statement::affectedRows() const { return qint64(mysql_stmt_affected_rows(stmt_)); }
+quint64 Statement::insertId() const { return mysql_stmt_insert_id(stmt_); }
+
+}  // namespace vd
