@@ -27,24 +27,6 @@ struct Slot {
   my_bool error = 0;
 };
 
-MYSQL_TIME toMysqlTime(const QDate& d, const QTime& t, enum_mysql_timestamp_type kind) {
-  MYSQL_TIME m;
-  std::memset(&m, 0, sizeof m);
-  if (d.isValid()) {
-    m.year = unsigned(d.year());
-    m.month = unsigned(d.month());
-    m.day = unsigned(d.day());
-  }
-  if (t.isValid()) {
-    m.hour = unsigned(t.hour());
-    m.minute = unsigned(t.minute());
-    m.second = unsigned(t.second());
-    m.second_part = unsigned(t.msec()) * 1000;
-  }
-  m.time_type = kind;
-  return m;
-}
-
 void bindParam(MYSQL_BIND& b, Slot& s, const QVariant& v) {
   std::memset(&b, 0, sizeof b);
   if (v.isNull() && !isZeroDate(v)) {
@@ -75,23 +57,24 @@ void bindParam(MYSQL_BIND& b, Slot& s, const QVariant& v) {
       b.buffer_type = MYSQL_TYPE_DOUBLE;
       b.buffer = &s.num.d;
       return;
-    case QMetaType::QDate:
-      s.num.t = toMysqlTime(v.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
-      b.buffer_type = MYSQL_TYPE_DATE;
-      b.buffer = &s.num.t;
-      return;
+    // Dates travel as text: the embedded server reads MYSQL_TIME parameters as zero dates.
+    case QMetaType::QDate: {
+      const QDate d = v.toDate();
+      s.bytes = d.isValid() ? d.toString(Qt::ISODate).toLatin1() : QByteArray("0000-00-00");
+      b.buffer_type = MYSQL_TYPE_STRING;
+      break;
+    }
     case QMetaType::QDateTime: {
       const QDateTime dt = v.toDateTime();
-      s.num.t = toMysqlTime(dt.date(), dt.time(), MYSQL_TIMESTAMP_DATETIME);
-      b.buffer_type = MYSQL_TYPE_DATETIME;
-      b.buffer = &s.num.t;
-      return;
+      s.bytes = dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1()
+                             : QByteArray("0000-00-00 00:00:00");
+      b.buffer_type = MYSQL_TYPE_STRING;
+      break;
     }
     case QMetaType::QTime:
-      s.num.t = toMysqlTime(QDate(), v.toTime(), MYSQL_TIMESTAMP_TIME);
-      b.buffer_type = MYSQL_TYPE_TIME;
-      b.buffer = &s.num.t;
-      return;
+      s.bytes = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+      b.buffer_type = MYSQL_TYPE_STRING;
+      break;
     case QMetaType::QByteArray:
       s.bytes = v.toByteArray();
       b.buffer_type = MYSQL_TYPE_BLOB;
