@@ -2,6 +2,7 @@
 // Everything modal or outside the program goes through these services, so tests can answer them.
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,8 @@ class DialogService {
   virtual QString saveFileName(const QString& title, const QString& dir, const QString& filter) = 0;
   virtual QString existingDirectory(const QString& title, const QString& start) = 0;
   virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+  // Empty when the user cancels.
+  virtual std::optional<QFont> chooseFont(const QFont& /*initial*/) { return std::nullopt; }
   virtual bool printSetup(QPrinter* printer) = 0;
   // Runs a window-specific modal dialog; tests may answer it without showing it.
   virtual int execDialog(QWidget* dialog) = 0;

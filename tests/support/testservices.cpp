@@ -37,6 +37,12 @@ std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&) {
   return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
 
+// The call's text is the family offered, so tests see what the dialog started from.
+std::optional<QFont> ScriptedDialogs::chooseFont(const QFont& initial) {
+  calls.append({"font", initial.family(), MsgType::Information, {}, 0});
+  return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
+}
+
 bool ScriptedDialogs::printSetup(QPrinter*) {
   calls.append({"print", QString(), MsgType::Information, {}, 0});
   return !answers.isEmpty() ? answers.dequeue() == mbOK : true;

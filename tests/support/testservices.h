@@ -10,7 +10,7 @@
 namespace vd::test {
 
 struct DialogCall {
-  QString kind;  // "message", "notice", "error", "open", "save", "dir", "color", "print", "exec"
+  QString kind;  // "message", "notice", "error", "open", "save", "dir", "color", "font", "print", "exec"
   QString text;  // message text or dialog title
   MsgType type = MsgType::Information;
   QList<int> buttons;
@@ -23,6 +23,7 @@ class ScriptedDialogs : public DialogService {
   QQueue<int> answers;          // results for messageDlg / execDialog; default is the default button
   QQueue<QString> fileAnswers;  // for open / save / dir; empty text = cancelled
   QQueue<std::optional<QColor>> colorAnswers;
+  QQueue<std::optional<QFont>> fontAnswers;  // nothing queued = cancelled
   // Called with the dialog before execDialog returns its answer, to fill it as a user would.
   std::function<int(QWidget*)> onExec;
 
@@ -33,6 +34,7 @@ class ScriptedDialogs : public DialogService {
   QString saveFileName(const QString& title, const QString& dir, const QString& filter) override;
   QString existingDirectory(const QString& title, const QString& start) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
+  std::optional<QFont> chooseFont(const QFont& initial) override;
   bool printSetup(QPrinter* printer) override;
   int execDialog(QWidget* dialog) override;
 
