@@ -35,7 +35,7 @@ int TData::CopiePlante(int IdPlanteSource, int IdFamille, int IDGenre, int IdSge
                   " from plante where idplante = :src",
               {{"src", IdPlanteSource}, {"idfamille", IdFamille}, {"idgenre", IDGenre}, {"idsgenre", IdSgenre},
                {"esp", Esp.isNull() ? QStringLiteral("") : Esp},
-               {"var", Variete.isEmpty() ? QVariant() : QVariant(Variete)}, {"numpl", numpl}});
+               {"var", v}, {"numpl", numpl}});
     const int id = int(db().lastInsertId());
     if (id == 0) return 0;
 

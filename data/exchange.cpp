@@ -1,6 +1,7 @@
 // The plant exchange file: one plant sheet with its names and culture needs as texts, so that
 // it does not depend on the keys of the database it came from.
 #include "nestedtransaction.h"
+#include "query.h"
 #include "rowsetxml.h"
 #include "tdata.h"
 
@@ -222,7 +223,8 @@ int TData::importPlant(const QHash<QString, QString>& file, int idfamille) {
       row.insert(c.plantColumn, id);
     } else if (c.file.type == ColumnType::Double || c.file.type == ColumnType::UInt16) {
       row.insert(c.plantColumn, fileNumber(file, c));
-    } else {
+    } else if (file.contains(c.file.name)) {
+      // An absent attribute is a NULL column of the exported row: it stays NULL here too.
       row.insert(c.plantColumn, fileText(file, c));
     }
   }
@@ -230,12 +232,13 @@ int TData::importPlant(const QHash<QString, QString>& file, int idfamille) {
   return storeImportedPlant(row);
 }
 
+// Stored through a data set on the plant table, cleaned like any row an editor stores.
 int TData::storeImportedPlant(const vd::Params& row) {
-  QStringList names, markers;
-  for (auto it = row.cbegin(); it != row.cend(); ++it) {
-    names << it.key();
-    markers << ":" + it.key();
-  }
-  db().exec("insert into plante (" + names.join(", ") + ") values (" + markers.join(", ") + ")", row);
+  vd::Query MyTable1(db());
+  MyTable1.setSql("select * from plante where idplante = 0");
+  MyTable1.setUpdatingTable("plante");
+  if (!MyTable1.open() || !MyTable1.append()) return 0;
+  for (auto it = row.cbegin(); it != row.cend(); ++it) MyTable1.setValue(it.key(), it.value());
+  if (!SetNull(MyTable1) || !MyTable1.post()) return 0;
   return int(db().lastInsertId());
 }

@@ -9,6 +9,10 @@
 #include "services.h"
 #include "settings.h"
 
+namespace vd {
+class DataSet;
+}
+
 class TData : public QObject {
   Q_OBJECT
  public:
@@ -82,7 +86,7 @@ class TData : public QObject {
   QString GetLienImage(int idimage);
   int GetMaxOrdre(int idplante);
   // Rows of an open data set, which is left on its first row.
-  // int CountRecord(vd::DataSet& table);
+  int CountRecord(vd::DataSet& table);
 
   // Additions: the new key, or 0 when the server refused the row. AjoutPlante and AjoutImage
   // throw vd::DbError when their numbering look-up fails.
@@ -109,7 +113,7 @@ class TData : public QObject {
   // Cleans the pending row of a data set in edit or insert state before it is stored: blank
   // short texts and zero whole numbers and dates become NULL, double quotes in short texts
   // become apostrophes. False when the data set is not open.
-  // bool SetNull(vd::DataSet& Dataset);
+  bool SetNull(vd::DataSet& Dataset);
 
   // A new sheet from an existing one under the name and place given, with its flowerings,
   // repottings and events when histo is set; its key, or 0 with nothing created.
