@@ -9,10 +9,6 @@ QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVaria
 // Texts are never sent as NULL where the column wants a text.
 QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
-// Dates travel as "yyyy-mm-dd" text, which the server reads the same way whatever the client
-// library's handling of date parameters.
-QString sqlDate(const QDate& d) { return d.isValid() ? d.toString("yyyy-MM-dd") : QStringLiteral("0000-00-00"); }
-
 }  // namespace
 
 int TData::insertRow(const QString& sql, const vd::Params& params) {
@@ -73,7 +69,7 @@ vd::Params calendarValues(bool ev_mois, quint16 typ, const QDateTime& dat, quint
   const QDate day = dat.date();
   return {{"ev_mois", ev_mois ? 1 : 0},
           {"typ", uint(typ)},
-          {"dat", sqlDate(day)},
+          {"dat", day},
           {"idsource", idsource},
           {"idplante", idplante},
           {"titre", text(titre)},
@@ -117,7 +113,7 @@ bool TData::ModifCalendar(bool ev_mois, quint16 typ, const QDateTime& dat, quint
     p.insert("exmois", uint(exmois));
   } else {
     match = "dat = :exdat and titre = :titre";
-    p.insert("exdat", sqlDate(exdat.date()));
+    p.insert("exdat", exdat.date());
   }
   try {
     db().exec("update calendrier set ev_mois = :ev_mois, typ = :typ, dat = :dat, titre = :titre,"

@@ -479,6 +479,7 @@ class TestRecords : public QObject {
     QVERIFY(q.post());
     const QVariant back = t_.value(QStringLiteral("select %1 from %2").arg(field, table));
     QCOMPARE(back.isNull(), cleaned.isNull());
+    if (!cleaned.isNull()) QCOMPARE(back, cleaned);
   }
 
   void countRecordLeavesFirstRow() {
