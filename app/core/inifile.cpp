@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace vd {
 
@@ -49,21 +51,44 @@ int keyLine(const QStringList& ls, const QString& section, const QString& key) {
 
 bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
 
-QStringList IniFile::lines() const {
+IniFile::Text IniFile::load() const {
+  Text t;
   QFile f(path_);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  QString text = QString::fromUtf8(f.readAll());
+  if (!f.open(QIODevice::ReadOnly)) return t;
+  const QByteArray raw = f.readAll();
+  t.bom = raw.startsWith("\xEF\xBB\xBF");
+  // Files written on Windows may be in the ANSI code page rather than UTF-8.
+  QStringDecoder utf8(QStringConverter::Utf8);
+  QString text = utf8.decode(raw);
+  if (utf8.hasError()) {
+    QStringDecoder ansi("windows-1252");
+    text = ansi.isValid() ? QString(ansi.decode(raw)) : QString::fromLatin1(raw);
+    t.ansi = true;
+  }
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  t.crlf = text.contains("\r\n");
   text.replace("\r\n", "\n");
-  QStringList ls = text.split('\n');
-  if (!ls.isEmpty() && ls.last().isEmpty()) ls.removeLast();
-  return ls;
+  if (text.isEmpty()) return t;
+  t.finalNewline = text.endsWith('\n');
+  t.lines = text.split('\n');
+  if (t.finalNewline) t.lines.removeLast();
+  return t;
 }
 
-bool IniFile::save(const QStringList& ls) const {
+bool IniFile::save(const Text& t) const {
+  const QString eol = t.crlf ? "\r\n" : "\n";
+  QString text = t.lines.join(eol);
+  if (t.finalNewline && !t.lines.isEmpty()) text += eol;
+  QByteArray out;
+  if (t.ansi) {
+    QStringEncoder ansi("windows-1252");
+    out = ansi.isValid() ? QByteArray(ansi.encode(text)) : text.toLatin1();
+  } else {
+    out = (t.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+  }
   QSaveFile f(path_);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write((ls.join("\r\n") + "\r\n").toUtf8());
+  f.write(out);
   return f.commit();
 }
 
@@ -87,7 +112,10 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
   const int i = keyLine(ls, section, key);
   if (i < 0) return def;
   const QString& l = ls[i];
-  return l.mid(l.indexOf('=') + 1).trimmed();
+  const QString v = l.mid(l.indexOf('=') + 1).trimmed();
+  // As the Windows reader does, one pair of surrounding double quotes is not part of the value.
+  if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) return v.mid(1, v.size() - 2);
+  return v;
 }
 
 qint64 IniFile::readInt(const QString& section, const QString& key, qint64 def) const {
@@ -97,7 +125,8 @@ qint64 IniFile::readInt(const QString& section, const QString& key, qint64 def) 
 }
 
 bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
-  QStringList ls = lines();
+  Text t = load();
+  QStringList& ls = t.lines;
   const QString line = key + "=" + value;
   if (const int i = keyLine(ls, section, key); i >= 0) {
     ls[i] = ls[i].left(ls[i].indexOf('=')).trimmed() + "=" + value;  // keep the key's spelling
@@ -109,15 +138,16 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     if (!ls.isEmpty() && !ls.last().trimmed().isEmpty()) ls << QString();
     ls << "[" + section + "]" << line;
   }
-  return save(ls);
+  t.finalNewline = true;
+  return save(t);
 }
 
 bool IniFile::deleteKey(const QString& section, const QString& key) const {
-  QStringList ls = lines();
-  const int i = keyLine(ls, section, key);
+  Text t = load();
+  const int i = keyLine(t.lines, section, key);
   if (i < 0) return true;
-  ls.removeAt(i);
-  return save(ls);
+  t.lines.removeAt(i);
+  return save(t);
 }
 
 }  // namespace vd

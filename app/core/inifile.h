@@ -25,8 +25,17 @@ class IniFile {
   bool deleteKey(const QString& section, const QString& key) const;
 
  private:
-  QStringList lines() const;
-  bool save(const QStringList& lines) const;
+  // The file's lines and how it was written, so that a write keeps its encoding and line ends.
+  struct Text {
+    QStringList lines;
+    bool crlf = false;
+    bool finalNewline = true;
+    bool bom = false;
+    bool ansi = false;
+  };
+  Text load() const;
+  QStringList lines() const { return load().lines; }
+  bool save(const Text& text) const;
   QString path_;
 };
 

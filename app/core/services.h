@@ -68,6 +68,11 @@ class Clock {
   QDate today() const { return now().date(); }
 };
 
+class SystemClock : public Clock {
+ public:
+  QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
 // One object handed to every window.
 struct Services {
   DialogService* dialogs = nullptr;

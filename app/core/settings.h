@@ -10,9 +10,12 @@ namespace vd {
 inline QDateTime dateTimeZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 inline bool isNever(const QDateTime& dt) { return !dt.isValid() || dt <= dateTimeZero(); }
 
-// Colours are stored as Windows values 0x00BBGGRR, negative for a system colour.
+// Colours are stored as Windows values 0x00BBGGRR, negative for a system colour
+// (0xFF000000 + index, e.g. -16777201 for the button face); a system colour takes the
+// application palette's matching colour.
 QColor winColor(qint32 value);
 qint32 toWinColor(const QColor& c);
+constexpr qint32 systemColourValue(int index) { return qint32(0xFF000000u | unsigned(index)); }
 
 struct Settings {
   static constexpr const char* AppTitle = "Verdisca";

@@ -1,0 +1,23 @@
+#pragma once
+// The application object: an exception that no handler caught ends in the default error box and
+// the program goes on.
+#include <QApplication>
+
+namespace vd {
+
+class DialogService;
+
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+  void setDialogs(DialogService* dialogs) { dialogs_ = dialogs; }
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // French standard dialogs (Qt's own translation).
+  void installFrenchTranslation();
+
+ private:
+  DialogService* dialogs_ = nullptr;
+};
+
+}  // namespace vd
