@@ -8,10 +8,17 @@ namespace vd::test {
 
 class DataFixture {
  public:
-  explicit DataFixture(const QString& dataDir = "data\\") : dir_(dataDir, "[Param]\n") {
+  using Factory = std::function<std::unique_ptr<TData>(const Settings&, Services&)>;
+  template <class T>
+  static Factory make() {
+    return [](const Settings& s, Services& sv) { return std::make_unique<T>(s, sv); };
+  }
+
+  explicit DataFixture(const QString& dataDir = "data\\", const Factory& factory = make<TData>())
+      : dir_(dataDir, "[Param]\n") {
     settings.DirAppli = dir_.path();
     settings.DirData = QString(dataDir).replace('\\', '/');
-    data = std::make_unique<TData>(settings, ts.services);
+    data = factory(settings, ts.services);
   }
   void connect() { data->Connect(); }
   Connection& db() { return data->connection(); }

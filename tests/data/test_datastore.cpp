@@ -1,6 +1,8 @@
 // A new data directory gets the database; statements, parameters, errors and transactions.
 #include <QtTest>
 
+#include "expectedschema.h"
+#include "schemadump.h"
 #include "tdata.h"
 #include "testservices.h"
 
@@ -25,6 +27,44 @@ class TestDataStore : public QObject {
 
   void newDatabaseRecordsItsVersion() {
     QVERIFY(dir_.readFile("data/Verdisca.ini").contains("ver_bd=1.6"));
+  }
+
+  void freshDatabaseHasTheSchema() {
+    const QStringList actual = vd::test::schemaLines(db());
+    const QStringList expected = vd::test::expectedSchemaLines();
+    for (int i = 0; i < std::max(actual.size(), expected.size()); ++i)
+      QCOMPARE(actual.value(i), expected.value(i));
+  }
+
+  void freshDatabaseHasTheSeedRows_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("categories") << "SELECT GROUP_CONCAT(idcatcult, ' ', libcat ORDER BY idcatcult SEPARATOR '|') FROM catculture"
+                                << "1 Lumière|2 Température|3 Hygrométrie|4 Arrosage|5 Aération|6 Support|7 Engrais|8 Emplacement";
+    QTest::newRow("labels")
+        << "SELECT GROUP_CONCAT(idlibcult, ' ', cat, ' ', libcult ORDER BY cat, idlibcult SEPARATOR '|') FROM libculture"
+        << "2 1 Plein soleil|3 1 Forte luminosité sans soleil direct|5 1 Ombre légère|7 1 Ombre|"
+           "8 2 Tempérée|9 2 Froide|10 2 Tempérée froide|11 2 Tempérée chaude|12 2 Chaude|"
+           "13 3 Modérée|14 3 Faible|15 3 Forte|16 4 Laisser sécher entre arrosage|17 4 Compost toujours humide|"
+           "26 4 Espacé|18 5 Normale|19 5 Forte|20 6 Ecorce + Sphaigne|21 6 Montée|24 6 Ecorce|25 6 Sphaigne|"
+           "22 7 Très dilué|23 7 A chaque arrosage";
+    QTest::newRow("sources") << "SELECT GROUP_CONCAT(idprod, ' ', nom, ' ', IFNULL(www, '-'), "
+                                "IFNULL(CONCAT(ad, ad2, cp, ville, pays, tel, fax, email, obs), '') ORDER BY idprod SEPARATOR '|') FROM product WHERE idprod <= 4"
+                             << "1 Echange www.verdisca.fr|2 Offert -|3 Jardinerie -|4 Provenance inconnue -";
+    QTest::newRow("the rest is empty")
+        << "SELECT (SELECT COUNT(*) FROM famille) + (SELECT COUNT(*) FROM genre) + (SELECT COUNT(*) FROM sousgenre)"
+           " + (SELECT COUNT(*) FROM plante) + (SELECT COUNT(*) FROM synonyme) + (SELECT COUNT(*) FROM image)"
+           " + (SELECT COUNT(*) FROM floraison) + (SELECT COUNT(*) FROM rempotage) + (SELECT COUNT(*) FROM histo)"
+           " + (SELECT COUNT(*) FROM calendrier)"
+        << "0";
+    QTest::newRow("next category key") << "SELECT AUTO_INCREMENT FROM information_schema.TABLES "
+                                          "WHERE TABLE_SCHEMA = 'plantes' AND TABLE_NAME = 'catculture'"
+                                       << "9";
+  }
+  void freshDatabaseHasTheSeedRows() {
+    QFETCH(QString, sql);
+    QFETCH(QString, rows);
+    QCOMPARE(db().scalar(sql).toString(), rows);
   }
 
   void parametersTravelAsValues_data() {
