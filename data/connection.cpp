@@ -76,8 +76,9 @@ void Connection::openRemote(const RemoteServer& server) {
 }
 
 void Connection::configureSession() {
-  // The schema's zero-date defaults need a non-strict mode.
-  execText(QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'"));
+  // The schema's zero-date defaults need a non-strict mode; the server's messages reach the
+  // user as they are, so they are asked for in French (a database server may default to English).
+  execText(QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION', lc_messages = 'fr_FR'"));
 }
 
 void Connection::close() {

@@ -42,7 +42,7 @@ class Connection : public QObject {
   qint64 exec(const QString& sql, const Params& params = {});
   // One statement sent as text, without parameters (scripts, schema changes).
   qint64 execText(const QString& sql);
-  // Key made by the auto-increment for the last insert.
+  // Key made by the auto-increment for the last insert that made one (kept across COMMIT).
   quint64 lastInsertId() const { return lastInsertId_; }
   Rows query(const QString& sql, const Params& params = {});
   // First column of the first row; a null QVariant when there is no row.
