@@ -25,12 +25,23 @@ class Shell {
   virtual QPixmap logo() const = 0;
 };
 
+// Process-wide values through which windows ask the plant sheet to show a plant, and the
+// sources editor hands a new source to it. 0 = nothing requested.
+struct Navigation {
+  int IdPlanteCible = 0;
+  int IdFamilleCible = 0;
+  int IdGenreCible = 0;
+  int IdSGenreCible = 0;
+  int IdProdNouveau = 0;
+};
+
 // Everything a window needs, handed to each window at creation.
 struct AppContext {
   Settings* settings = nullptr;
   Services* services = nullptr;
   TData* data = nullptr;
   Shell* shell = nullptr;
+  Navigation* nav = nullptr;
 };
 
 }  // namespace vd
