@@ -131,6 +131,8 @@ void DataSet::loadRows(Rows r) {
   if (isActive()) rebuildView();
   else view_.clear();
   current_ = view_.isEmpty() ? -1 : 0;
+  bof_ = true;
+  eof_ = view_.isEmpty();
   endResetModel();
 }
 

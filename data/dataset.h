@@ -120,8 +120,8 @@ class DataSet : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  bool submit() override;  // posts
-  void revert() override;  // cancels
+  bool submit() override;  // leaves the row in editing: moving away or post() stores it
+  void revert() override;  // cancels (Esc in a grid cell)
 
  signals:
   // The current row changed, or its content was re-read: detail data sets and bound controls follow.

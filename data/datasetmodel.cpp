@@ -77,15 +77,10 @@ Qt::ItemFlags DataSet::flags(const QModelIndex& index) const {
   return f;
 }
 
-bool DataSet::submit() {
-  if (!isEditing()) return true;
-  try {
-    return post();
-  } catch (const DbError& e) {
-    emit modelError(e.message());
-    return false;
-  }
-}
+// A grid calls this when an editor closes; the row is stored when the current row changes or
+// when the window saves it, as with the record editors, so that a row can be typed column by
+// column before its checks run.
+bool DataSet::submit() { return true; }
 
 void DataSet::revert() { cancel(); }
 

@@ -49,6 +49,8 @@ const QList<Step>& upgradeSteps() {
 }  // namespace
 
 bool TData::MajBD(const QString& /*version_bd*/, const QString& ver_bd) {
+  // A database made by this start is current whatever the settings file said before.
+  if (databaseCreated_) return true;
   for (const Step& step : upgradeSteps()) {
     if (QString::compare(ver_bd, QLatin1String(step.version), Qt::CaseSensitive) >= 0) continue;
     MyScript1.clear();

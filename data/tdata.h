@@ -43,10 +43,10 @@ class TData : public QObject {
   vd::Services& services_;
   vd::Connection MyEmbConnection1;
   vd::Script MyScript1;
+  bool databaseCreated_ = false;
 
  private:
   void createDatabase();
-  bool databaseCreated_ = false;
 
   // ---- Record operations (records.cpp, copymove.cpp, exchange.cpp) ----
  public:

@@ -1,9 +1,12 @@
 // Data sets over the embedded server: following, ordering, filtering, finding, editing.
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QTableView>
 #include <QtTest>
 
 #include "datafixture.h"
 #include "query.h"
+#include "rowlink.h"
 
 using vd::DataSetState;
 using vd::Query;
@@ -248,6 +251,81 @@ class TestDataSet : public QObject {
     QCOMPARE(fx_.db().scalar("SELECT dacq FROM plante WHERE idplante = :k", {{"k", key}}).toDate(), QDate(2024, 3, 1));
   }
 
+  // The window pattern of dated records: the check before the post stores the row itself inside
+  // a transaction with its calendar entry, then ends the outer post silently.
+  void postFromInsideTheCheckBeforePost() {
+    Query q(fx_.db());
+    q.setSql("select * from rempotage where idplante = :idplante");
+    q.setParam("idplante", 1);
+    QVERIFY(q.open());
+    bool inner = false;
+    q.beforePost = [&](vd::DataSet& ds) {
+      if (inner) return;
+      fx_.db().startTransaction();
+      inner = true;
+      const bool stored = ds.post();
+      inner = false;
+      QVERIFY(stored);
+      fx_.db().exec("INSERT INTO calendrier (ev_mois, typ, dat, annee, mois, idsource, idplante, titre, obs) "
+                    "VALUES (0, 1, :d, 2025, 3, :src, 1, 'Cattleya labiata', 'Rempotage')",
+                    {{"d", ds.value("drempot")}, {"src", ds.value("idrempot")}});
+      fx_.db().commit();
+      throw vd::Abort();
+    };
+    QVERIFY(q.append());
+    q.setValue("idplante", 1);
+    q.setValue("drempot", "2025-03-22");
+    QVERIFY(!q.post());  // the outer post was ended silently...
+    QCOMPARE(q.state(), DataSetState::Browse);  // ...after the inner one stored the row
+    QCOMPARE(count("rempotage"), 1);
+    QCOMPARE(fx_.db().scalar("SELECT idsource FROM calendrier").toUInt(), q.value("idrempot").toUInt());
+    QCOMPARE(q.value("drempot").toDate(), QDate(2025, 3, 22));
+    fx_.db().execText("DELETE FROM calendrier");
+  }
+
+  void gridShowsEditsAndFollowsTheDataSet() {
+    Query q(fx_.db());
+    q.setSql("select idfamille, lib_fam from famille order by idfamille");
+    QVERIFY(q.open());
+    QTableView view;
+    view.setModel(&q);
+    vd::CurrentRowLink link(&q, view.selectionModel());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(q.locate("idfamille", 2));
+    QCOMPARE(view.currentIndex().row(), 1);
+    view.setCurrentIndex(q.index(2, 1));
+    QCOMPARE(q.value("idfamille").toInt(), 3);
+
+    // Typing into a cell puts the row in editing; leaving the row stores it.
+    view.setCurrentIndex(q.index(0, 1));
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Orchids");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(q.state(), DataSetState::Edit);  // the grid commits the editor's text later
+    QCOMPARE(q.data(q.index(0, 1)).toString(), "Orchids");
+    QCOMPARE(fx_.db().scalar("SELECT lib_fam FROM famille WHERE idfamille = 1").toString(), "Orchidaceae");
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(q.state(), DataSetState::Browse);
+    QCOMPARE(q.recNo(), 1);
+    QCOMPARE(fx_.db().scalar("SELECT lib_fam FROM famille WHERE idfamille = 1").toString(), "Orchids");
+
+    // A refused post keeps both the data set and the grid on the edited row, and says why.
+    QSignalSpy refused(&q, &vd::DataSet::modelError);
+    QVERIFY(q.setData(q.index(1, 1), "ORCHIDS"));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(refused.first().first().toString().startsWith("Duplicata du champ"));
+    QCOMPARE(q.state(), DataSetState::Edit);
+    QCOMPARE(q.recNo(), 1);
+    QCOMPARE(view.currentIndex().row(), 1);
+    q.cancel();
+    QCOMPARE(q.data(q.index(1, 1)).toString(), "Cactaceae");
+  }
+
   void serverRefusalKeepsTheRowInEditing() {
     Query q(fx_.db());
     q.setSql("select * from famille");
@@ -333,11 +411,11 @@ class TestDataSet : public QObject {
     q.cancel();
     QVERIFY(q.setData(q.index(2, 1), "zygopetalum"));
     QCOMPARE(q.state(), DataSetState::Edit);
-    QVERIFY(q.submit());
+    QVERIFY(q.post());
     QCOMPARE(q.data(q.index(0, 1)).toString(), "zygopetalum");  // re-sorted after the post
     QCOMPARE(q.recNo(), 0);
     QVERIFY(q.setData(q.index(0, 3), Qt::Unchecked, Qt::CheckStateRole));
-    QVERIFY(q.submit());
+    QVERIFY(q.post());
     QCOMPARE(q.rowCount(), 4);  // filtered out once stored
     QVERIFY(q.remove());
     QVERIFY(q.refresh());

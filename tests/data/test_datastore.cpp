@@ -27,6 +27,11 @@ class TestDataStore : public QObject {
 
   void newDatabaseRecordsItsVersion() {
     QVERIFY(dir_.readFile("data/Verdisca.ini").contains("ver_bd=1.6"));
+    // The settings were read before the database existed: the upgrade finds nothing to do.
+    const quint64 before = db().statementCount();
+    QVERIFY(data_->MajBD("1.6", "1.0"));
+    QCOMPARE(db().statementCount(), before);
+    QCOMPARE(ts_.dialogs.calls.size(), 0);
   }
 
   void freshDatabaseHasTheSchema() {

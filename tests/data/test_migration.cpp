@@ -129,6 +129,8 @@ class ProbeData : public TData {
  public:
   using TData::TData;
   vd::Script& script() { return MyScript1; }
+  // The fixtures replace the database this start created.
+  void forgetCreation() { databaseCreated_ = false; }
 };
 
 class TestMigration : public QObject {
@@ -138,6 +140,7 @@ class TestMigration : public QObject {
 
   // An empty `plantes` holding the given schema.
   void rebuild(const QString& fixture) {
+    static_cast<ProbeData&>(*fx_.data).forgetCreation();
     fx_.db().execText("DROP DATABASE IF EXISTS plantes");
     fx_.db().useDatabase("plantes");
     QStringList changed;
