@@ -1,0 +1,255 @@
+#include "historique_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "dataset.h"
+#include "services.h"
+#include "shell.h"
+
+namespace vd {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+QDate parseDate(const QString& text) {
+  const QString t = text.trimmed();
+  for (const QString& f : {kDateFormat, QStringLiteral("d/M/yyyy"), QStringLiteral("dd/MM/yy"), QStringLiteral("d/M/yy")}) {
+    QDate d = QDate::fromString(t, f);
+    if (d.isValid()) {
+      if (f.endsWith("yy") && !f.endsWith("yyyy") && d.year() < 1950) d = d.addYears(100);
+      return d;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+QString DateDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+  if (value.typeId() == QMetaType::QDate) return value.toDate().toString(kDateFormat);
+  if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date().toString(kDateFormat);
+  return QStyledItemDelegate::displayText(value, locale);
+}
+
+QWidget* DateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName("dateEditor");
+  e->setMaxLength(10);
+  e->setFrame(false);
+  return e;
+}
+
+void DateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QDate d = index.data(Qt::EditRole).toDate();
+  static_cast<QLineEdit*>(editor)->setText(d.isValid() ? d.toString(kDateFormat) : QString());
+}
+
+void DateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  const QString text = static_cast<QLineEdit*>(editor)->text();
+  const QDate d = parseDate(text);
+  // Text that is no date leaves the cell as it was.
+  if (text.trimmed().isEmpty()) model->setData(index, QVariant());
+  else if (d.isValid()) model->setData(index, d);
+}
+
+QWidget* MemoDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+  auto* e = new QPlainTextEdit(parent);
+  e->setObjectName("memoEditor");
+  e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  e->setTabChangesFocus(true);
+  return e;
+}
+
+void MemoDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* e = static_cast<QPlainTextEdit*>(editor);
+  if (e->toPlainText() != index.data(Qt::EditRole).toString()) e->setPlainText(index.data(Qt::EditRole).toString());
+}
+
+void MemoDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  const QString text = static_cast<QPlainTextEdit*>(editor)->toPlainText();
+  if (text != index.data(Qt::EditRole).toString()) model->setData(index, text);
+}
+
+DatedGrid::DatedGrid(const AppContext& ctx, DataSet& ds, const QList<GridColumn>& columns, QWidget* parent)
+    : QTableView(parent), ctx_(ctx), ds_(ds), columns_(columns) {
+  setModel(&ds_);
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                  QAbstractItemView::EditKeyPressed);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(true);
+  setAlternatingRowColors(true);
+  setToolTip(QStringLiteral("Clic droit pour obtenir les options"));
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  auto* dates = new DateDelegate(this);
+  auto* memos = new MemoDelegate(this);
+  for (const GridColumn& c : columns_) {
+    const QString f = c.field.toLower();
+    if (f.startsWith('d') && !f.startsWith("dur")) setItemDelegateForColumn(fieldColumn(c.field), dates);
+    if (f.startsWith("obs")) setItemDelegateForColumn(fieldColumn(c.field), memos);
+  }
+  applyColumns();
+  connect(&ds_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); followDataSet(); });
+  connect(&ds_, &DataSet::currentChanged, this, [this] { followDataSet(); });
+  connect(&ds_, &DataSet::modelError, this, [this](const QString& m) { errorBox(*ctx_.services->dialogs, m); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (old && (old == this || isAncestorOf(old)) && now && now != this && !isAncestorOf(now)) leaveGrid();
+  });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!proportional_) fitColumns();
+  });
+}
+
+int DatedGrid::fieldColumn(const QString& field) const { return ds_.fieldIndex(field); }
+
+void DatedGrid::applyColumns() {
+  if (ds_.fieldCount() == 0) return;
+  for (int i = 0; i < ds_.fieldCount(); ++i) setColumnHidden(i, true);
+  int visual = 0;
+  for (const GridColumn& c : columns_) {
+    const int col = fieldColumn(c.field);
+    if (col < 0) continue;
+    ds_.setDisplayLabel(ds_.column(col).name, c.title);
+    setColumnHidden(col, false);
+    horizontalHeader()->moveSection(horizontalHeader()->visualIndex(col), visual++);
+    setColumnWidth(col, fontMetrics().averageCharWidth() * c.chars);
+  }
+  fitColumns();
+}
+
+void DatedGrid::fitColumns() {
+  const int width = viewport()->width();
+  if (width <= 0 || columns_.isEmpty()) return;
+  QList<int> cols;
+  for (const GridColumn& c : columns_)
+    if (fieldColumn(c.field) >= 0) cols << fieldColumn(c.field);
+  if (cols.isEmpty()) return;
+  QSignalBlocker block(horizontalHeader());
+  if (proportional_) {
+    int total = 0;
+    for (const GridColumn& c : columns_) total += c.chars;
+    int used = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+      const int w = i + 1 == cols.size() ? width - used : width * columns_[i].chars / total;
+      setColumnWidth(cols[i], w);
+      used += w;
+    }
+    return;
+  }
+  // Sizes are free; the last column takes what remains.
+  int used = 0;
+  for (int i = 0; i + 1 < cols.size(); ++i) used += columnWidth(cols[i]);
+  setColumnWidth(cols.last(), std::max(width - used, fontMetrics().averageCharWidth() * 10));
+}
+
+void DatedGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  fitColumns();
+}
+
+void DatedGrid::followDataSet() {
+  if (syncing_ || !ds_.isActive() || ds_.recNo() < 0) return;
+  syncing_ = true;
+  const int col = columns_.isEmpty() ? 0 : std::max(0, fieldColumn(columns_.first().field));
+  const int keep = currentIndex().isValid() ? currentIndex().column() : col;
+  if (currentIndex().row() != ds_.recNo())
+    selectionModel()->setCurrentIndex(ds_.index(ds_.recNo(), keep), QItemSelectionModel::ClearAndSelect);
+  syncing_ = false;
+}
+
+void DatedGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (syncing_ || !current.isValid() || current.row() == ds_.recNo()) return;
+  syncing_ = true;
+  try {
+    ds_.moveTo(current.row());
+  } catch (const DbError& e) {
+    errorBox(*ctx_.services->dialogs, e.message());
+  }
+  syncing_ = false;
+  if (current.row() != ds_.recNo()) QMetaObject::invokeMethod(this, [this] { followDataSet(); }, Qt::QueuedConnection);
+}
+
+void DatedGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // Finishing a cell never posts the row: leaving the row or the grid does.
+  if (hint == QAbstractItemDelegate::SubmitModelCache) hint = QAbstractItemDelegate::NoHint;
+  QTableView::closeEditor(editor, hint);
+}
+
+QList<QWidget*> DatedGrid::openEditors() const {
+  QList<QWidget*> out;
+  // Closed editors linger hidden until deleted.
+  for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden() && (w->objectName() == "dateEditor" || w->objectName() == "memoEditor")) out << w;
+  return out;
+}
+
+void DatedGrid::commitEditor() {
+  for (QWidget* w : openEditors()) {
+    commitData(w);
+    QTableView::closeEditor(w, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void DatedGrid::discardEditor() {
+  for (QWidget* w : openEditors()) QTableView::closeEditor(w, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool DatedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool editable = index.isValid() && (model()->flags(index) & Qt::ItemIsEditable);
+  const bool starts = editable && state() != QAbstractItemView::EditingState &&
+                      (editTriggers() & trigger || trigger == QAbstractItemView::AllEditTriggers);
+  // Typing starts editing the row at once, as the menu's state and the old date need.
+  if (starts && ds_.state() == DataSetState::Browse && index.row() == ds_.recNo()) {
+    try {
+      if (!ds_.edit()) return false;
+    } catch (const DbError& e) {
+      errorBox(*ctx_.services->dialogs, e.message());
+      return false;
+    }
+  }
+  return QTableView::edit(index, trigger, event);
+}
+
+void DatedGrid::leaveGrid() {
+  commitEditor();
+  if (!ds_.isEditing()) return;
+  try {
+    ds_.post();
+  } catch (const DbError& e) {
+    errorBox(*ctx_.services->dialogs, e.message());
+  }
+}
+
+void DatedGrid::deleteRowOnly() {
+  if (!ds_.isActive() || ds_.isEmpty()) return;
+  if (!confirm(*ctx_.services->dialogs, QStringLiteral("Supprimer l'enregistrement ?"))) return;
+  try {
+    ds_.remove();
+  } catch (const DbError& e) {
+    errorBox(*ctx_.services->dialogs, e.message());
+  }
+}
+
+void DatedGrid::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {
+    deleteRowOnly();
+    return;
+  }
+  if (e->key() == Qt::Key_Tab && currentIndex().isValid() && !columns_.isEmpty() &&
+      currentIndex().column() == fieldColumn(columns_.last().field)) {
+    focusNextChild();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+}  // namespace vd
