@@ -117,6 +117,7 @@ bool DataSet::refresh() {
 
 void DataSet::setColumns(const QList<Column>& columns) {
   columns_ = columns;
+  keys_.reset();
   rowFilter_.reset();
   sortKeys_.clear();
 }
@@ -568,9 +569,15 @@ bool DataSet::remove() {
 
 // ---- finding ----
 
+const QList<int>& DataSet::keys() const {
+  if (!keys_) keys_ = keyColumns();
+  return *keys_;
+}
+
 QVector<QVariant> DataSet::keyOf(const Row& row) const {
   QVector<QVariant> key;
-  for (int c : keyColumns()) key << row.value(c);
+  key.reserve(keys().size());
+  for (int c : keys()) key << row.value(c);
   return key;
 }
 

@@ -174,6 +174,7 @@ class DataSet : public QAbstractTableModel {
   void requireField(int field, const QString& name) const;
   bool rowMatches(const Row& row, const QList<int>& fields, const QVariantList& values, LocateOptions o) const;
   QVector<QVariant> keyOf(const Row& row) const;
+  const QList<int>& keys() const;
 
   QList<Column> columns_;
   QList<Row> rows_;
@@ -192,6 +193,7 @@ class DataSet : public QAbstractTableModel {
   QString filterText_;
   bool filtered_ = false;
   std::optional<RowFilter> rowFilter_;
+  mutable std::optional<QList<int>> keys_;  // keyColumns() of the current columns
   QHash<int, QString> labels_;
   QHash<QString, QString> labelsByName_;
 };

@@ -61,9 +61,10 @@ QStringList embeddedServerOptions(const QString& dataDir) {
       "--default-storage-engine=InnoDB",
       "--character-set-server=latin1",
       "--collation-server=latin1_general_ci",
-      // A desktop database: small redo log and buffer pool, so a new data directory is a few MB.
+      // A desktop database: a small redo log and system tablespace, so a new data directory is a
+      // few MB; a buffer pool that holds a collection of 20,000 plants, so lists are read from memory.
       "--innodb_log_file_size=4M",
-      "--innodb_buffer_pool_size=16M",
+      "--innodb_buffer_pool_size=64M",
       "--innodb_data_file_path=ibdata1:2M:autoextend",
       "--innodb_autoextend_increment=1",
       "--innodb_temp_data_file_path=ibtmp1:1M:autoextend",
