@@ -1,0 +1,180 @@
+#include "datatree.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include "dataset.h"
+#include "datatreemodel.h"
+
+namespace vd {
+
+namespace {
+
+// Draws the selected node in the tree's selection colours, its text in the hook's colour.
+class NodeDelegate : public QStyledItemDelegate {
+ public:
+  explicit NodeDelegate(DataTree* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->state & QStyle::State_Selected)) return;
+    const QColor text = index.data(DataTreeModel::SelectedForegroundRole).value<QColor>();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+      option->palette.setColor(group, QPalette::Highlight, tree_->selectionBackground());
+      option->palette.setColor(group, QPalette::HighlightedText, text);
+    }
+  }
+
+ private:
+  DataTree* tree_;
+};
+
+}  // namespace
+
+DataTree::DataTree(QWidget* parent)
+    : QTreeView(parent),
+      model_(new DataTreeModel(this)),
+      selectionBackground_(palette().color(QPalette::Active, QPalette::Highlight)),
+      selectionText_(Qt::white) {
+  setModel(model_);
+  setItemDelegate(new NodeDelegate(this));
+  header()->hide();
+  setIndentation(19);
+  setRootIsDecorated(true);
+  setUniformRowHeights(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setSelectionColours(selectionBackground_, selectionText_);
+  connect(model_, &DataTreeModel::synced, this, &DataTree::followDataSets);
+  connect(model_, &DataTreeModel::dropped, this, &DataTree::nodeDropped);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { userMoved(current); });
+  connect(this, &QTreeView::expanded, this, &DataTree::userExpanded);
+}
+
+void DataTree::addLevel(DataSet* dataSet, const QString& keyField, const QStringList& displayFields) {
+  const int level = levelCount();
+  // A new row is shown selected, whatever level was picked before.
+  connect(dataSet, &DataSet::stateChanged, this, [this, level](DataSetState state) {
+    if (state == DataSetState::Insert) activeLevel_ = level;
+  });
+  model_->addLevel(dataSet, keyField, displayFields);
+}
+
+int DataTree::levelCount() const { return model_->levelCount(); }
+DataSet* DataTree::levelDataSet(int level) const { return model_->dataSet(level); }
+
+void DataTree::setDrawHook(DrawHook hook) {
+  drawHook_ = std::move(hook);
+  viewport()->update();
+}
+
+void DataTree::setSelectionColours(const QColor& background, const QColor& text) {
+  selectionBackground_ = background;
+  selectionText_ = text;
+  QPalette p = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::Highlight, background);
+    p.setColor(group, QPalette::HighlightedText, text);
+  }
+  setPalette(p);
+}
+
+int DataTree::levelOf(const QModelIndex& node) const {
+  const DataTreeModel::Node* n = model_->nodeOf(node);
+  return n ? n->level : -1;
+}
+
+QVariant DataTree::nodeValue(const QModelIndex& node, const QString& field) const {
+  return model_->valueOf(model_->nodeOf(node), field);
+}
+
+QString DataTree::nodeText(const QModelIndex& node) const { return node.data(Qt::DisplayRole).toString(); }
+
+QModelIndex DataTree::currentNode(int level) const { return model_->indexOf(model_->pathNode(level)); }
+
+int DataTree::currentLevel() const { return levelOf(currentIndex()); }
+
+void DataTree::setCurrentLevel(int level) {
+  activeLevel_ = level;
+  followDataSets();
+}
+
+void DataTree::setDragDrop(int dragLevel, int dropLevel) {
+  model_->setDragDrop(dragLevel, dropLevel);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropOverwriteMode(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
+}
+
+void DataTree::followDataSets() {
+  if (picking_ || syncing_) return;
+  const int deepest = activeLevel_ < 0 ? levelCount() - 1 : std::min(activeLevel_, levelCount() - 1);
+  QModelIndex target;
+  for (int level = 0; level <= deepest; ++level) {
+    const QModelIndex node = currentNode(level);
+    if (!node.isValid()) break;
+    target = node;
+  }
+  syncing_ = true;
+  if (target != currentIndex()) {
+    for (QModelIndex p = target.parent(); p.isValid(); p = p.parent()) expand(p);
+    if (target.isValid()) {
+      selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+      scrollTo(target);
+    } else {
+      selectionModel()->clear();
+    }
+  } else if (target.isValid() && !selectionModel()->isSelected(target)) {
+    selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
+  }
+  syncing_ = false;
+}
+
+void DataTree::userMoved(const QModelIndex& current) {
+  if (syncing_ || picking_ || model_->busy() || !current.isValid()) return;
+  pick(current);
+}
+
+void DataTree::userExpanded(const QModelIndex& node) {
+  if (syncing_ || picking_ || model_->busy()) return;
+  const DataTreeModel::Node* n = model_->nodeOf(node);
+  // Reading a branch means making its row current.
+  if (n && !n->loaded && n->level + 1 < levelCount()) pick(node);
+}
+
+void DataTree::pick(const QModelIndex& node) {
+  const DataTreeModel::Node* n = model_->nodeOf(node);
+  if (!n) return;
+  const int level = n->level;
+  QVariantList keys;
+  for (const DataTreeModel::Node* p = n; p && p->level >= 0; p = p->parent) keys.prepend(p->key);
+  picking_ = true;
+  activeLevel_ = level;
+  bool ok = true;
+  try {
+    for (int k = 0; k <= level && ok; ++k) {
+      DataSet* ds = levelDataSet(k);
+      if (DataTreeModel::sameKey(model_->currentKey(k), keys[k])) continue;
+      ok = ds && ds->locate(model_->keyField(k), keys[k]);
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  picking_ = false;
+  followDataSets();
+  if (!ok) return;
+  if (expandOnPick_) {
+    syncing_ = true;
+    expand(currentNode(level));
+    syncing_ = false;
+  }
+  emit nodeChanged(level);
+}
+
+}  // namespace vd

@@ -1,0 +1,77 @@
+#include "lookupcombo.h"
+
+#include <QFocusEvent>
+
+#include "dataset.h"
+#include "rowfilter.h"
+
+namespace vd {
+
+LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
+  setEditable(false);
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    if (!list_ || index < 0) return;
+    key_ = list_->rowValue(index, list_->fieldIndex(keyField_));
+    emit keyEdited(key_);
+  });
+}
+
+void LookupCombo::setLookup(DataSet* list, const QString& keyField, const QString& listField) {
+  if (list_) disconnect(list_, nullptr, this, nullptr);
+  list_ = list;
+  keyField_ = keyField;
+  listField_ = listField;
+  setModel(list);
+  // Runs after the combo's own handlers of the same signals, so the shown item is set last.
+  connect(list, &DataSet::modelReset, this, &LookupCombo::listChanged);
+  connect(list, &DataSet::layoutChanged, this, &LookupCombo::listChanged);
+  connect(list, &DataSet::rowsInserted, this, &LookupCombo::listChanged);
+  connect(list, &DataSet::rowsRemoved, this, &LookupCombo::listChanged);
+  connect(list, &DataSet::dataChanged, this, &LookupCombo::listChanged);
+  listChanged();
+}
+
+void LookupCombo::listChanged() {
+  if (!list_ || showing_) return;
+  const int column = list_->fieldIndex(listField_);
+  if (column >= 0 && column != modelColumn()) setModelColumn(column);
+  setKeyValue(key_);
+}
+
+QVariant LookupCombo::keyValue() const {
+  if (!list_ || currentIndex() < 0) return {};
+  return list_->rowValue(currentIndex(), list_->fieldIndex(keyField_));
+}
+
+void LookupCombo::setKeyValue(const QVariant& key) {
+  key_ = key;
+  if (!list_) return;
+  const int keyColumn = list_->fieldIndex(keyField_);
+  int found = -1;
+  if (keyColumn >= 0 && !key.isNull())
+    for (int row = 0; row < list_->rowCount() && found < 0; ++row)
+      if (sameValue(list_->rowValue(row, keyColumn), key)) found = row;
+  showing_ = true;
+  setCurrentIndex(found);
+  showing_ = false;
+}
+
+void LookupCombo::setFocusFilter(const QString& expression) { focusFilter_ = expression; }
+
+void LookupCombo::applyFilter(const QString& expression) {
+  if (!list_ || !list_->isActive()) return;
+  list_->setFilter(expression);
+  list_->setFiltered(true);
+}
+
+void LookupCombo::focusInEvent(QFocusEvent* e) {
+  if (!focusFilter_.isEmpty() && e->reason() != Qt::PopupFocusReason) applyFilter(focusFilter_);
+  QComboBox::focusInEvent(e);
+}
+
+void LookupCombo::focusOutEvent(QFocusEvent* e) {
+  if (!focusFilter_.isEmpty() && e->reason() != Qt::PopupFocusReason) applyFilter(QString());
+  QComboBox::focusOutEvent(e);
+}
+
+}  // namespace vd
