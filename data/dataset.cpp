@@ -482,6 +482,7 @@ bool DataSet::post() {
   requireActive();
   if (!isEditing()) return true;
   if (!fire(beforePost)) return false;
+  if (!isEditing()) return true;  // the handler stored or cancelled the row itself
   const int base = baseIndexOf(current_);
   Row row = pending_;
   if (state_ == DataSetState::Insert) {

@@ -281,6 +281,20 @@ class TestDataSet : public QObject {
     QCOMPARE(fx_.db().scalar("SELECT idsource FROM calendrier").toUInt(), q.value("idrempot").toUInt());
     QCOMPARE(q.value("drempot").toDate(), QDate(2025, 3, 22));
     fx_.db().execText("DELETE FROM calendrier");
+
+    // A handler that stores the row and lets the outer post go on does not store it twice.
+    q.beforePost = [&](vd::DataSet& ds) {
+      if (inner) return;
+      inner = true;
+      ds.post();
+      inner = false;
+    };
+    QVERIFY(q.append());
+    q.setValue("idplante", 1);
+    q.setValue("drempot", QDate(2025, 4, 1));
+    QVERIFY(q.post());
+    QCOMPARE(count("rempotage"), 2);
+    QCOMPARE(q.recordCount(), 2);
   }
 
   void gridShowsEditsAndFollowsTheDataSet() {
