@@ -1,0 +1,130 @@
+#include "pictures_ops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include "services.h"
+#include "settings.h"
+#include "tdata.h"
+
+namespace vd {
+
+namespace {
+
+QString slashes(QString p) { return p.replace('\\', '/'); }
+
+// n * s / m to the nearest integer, a half going to the even neighbour.
+int roundedRatio(qint64 n, qint64 s, qint64 m) {
+  const qint64 num = n * s;
+  qint64 q = num / m;
+  const qint64 r2 = (num % m) * 2;
+  if (r2 > m || (r2 == m && q % 2 != 0)) ++q;
+  return int(q);
+}
+
+}  // namespace
+
+QString pictureFolder(const Settings& s) {
+  QString f = slashes(s.DirPhoto);
+  while (f.size() > 1 && f.endsWith('/')) f.chop(1);
+  return f;
+}
+
+QString bareFileName(const QString& path) {
+  const QString p = slashes(path);
+  const QString name = p.mid(p.lastIndexOf('/') + 1);
+  if (name.isEmpty() || name == "." || name == "..") return {};
+  return name;
+}
+
+QString picturePath(const QString& folder, const QString& lien) {
+  if (lien.isEmpty() || bareFileName(lien) != lien) return {};
+  return folder + '/' + lien;
+}
+
+bool inPictureFolder(const QString& file, const QString& folder) {
+  const QString f = slashes(file);
+  const QString dir = f.left(f.lastIndexOf('/') + 1);
+  return dir.toLower() == (slashes(folder) + '/').toLower();
+}
+
+QSize scaledSize(const QSize& size, int side) {
+  const int m = std::max(size.width(), size.height());
+  if (m <= 0 || side <= 0) return {};
+  return {roundedRatio(size.width(), side, m), roundedRatio(size.height(), side, m)};
+}
+
+bool scaleJpeg(const QString& source, const QString& target, int side, QString* error) {
+  QImageReader reader(source);
+  reader.setAutoTransform(false);
+  if (reader.format() != "jpeg") {
+    if (error) *error = QStringLiteral("Format graphique non autorisé");
+    return false;
+  }
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    if (error) *error = reader.errorString();
+    return false;
+  }
+  const QSize size = scaledSize(image.size(), side);
+  if (size.isEmpty()) return false;
+  const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // Written beside the target first, so a failed write leaves any older file whole.
+  const QString temp = target + ".tmp";
+  QFile::remove(temp);
+  if (!scaled.save(temp, "JPG", 90)) {
+    QFile::remove(temp);
+    return false;
+  }
+  QFile::remove(target);
+  return QFile::rename(temp, target);
+}
+
+bool copyPicture(const QString& source, const QString& target) {
+  if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath() && QFileInfo::exists(target))
+    return true;
+  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+  return QFile::copy(source, target);
+}
+
+bool deletePictureFile(const QString& folder, const QString& lien) {
+  const QString path = picturePath(folder, lien);
+  return !path.isEmpty() && QFile::remove(path);
+}
+
+PictureOutcome recordPicture(TData& data, DialogService& dialogs, const Settings& settings,
+                             const PictureRequest& r) {
+  if (r.file.trimmed().isEmpty()) {
+    errorBox(dialogs, QStringLiteral("Nom du fichier image manquant"));
+    return PictureOutcome::StayOpen;
+  }
+  const QString folder = pictureFolder(settings);
+  const QString name = bareFileName(r.file);
+  if (name.isEmpty()) {
+    errorBox(dialogs, QStringLiteral("Nom du fichier image manquant"));
+    return PictureOutcome::StayOpen;
+  }
+  if (!inPictureFolder(r.file, folder)) {
+    if (!confirm(dialogs, QStringLiteral("Le fichier image doit être dans le dossier photos de l'application, "
+                                         "souhaitez-vous le copier ?")))
+      return PictureOutcome::StayOpen;
+    QDir().mkpath(folder);
+    const QString target = folder + '/' + name;
+    if (r.scale) {
+      const int side = std::max(r.sizeX.toInt(), r.sizeY.toInt());
+      // Any failure while reading, scaling or writing ends the action without a message.
+      if (!scaleJpeg(r.file, target, side)) return PictureOutcome::StayOpen;
+    } else if (!copyPicture(r.file, target)) {
+      errorBox(dialogs, QStringLiteral("Erreur lors de la copie du fichier"));
+      return PictureOutcome::StayOpen;
+    }
+  }
+  if (r.modified) data.ModifImage(r.idimage, name, r.legende);
+  else data.AjoutImage(r.idplante, name, r.legende);
+  return PictureOutcome::Recorded;
+}
+
+}  // namespace vd

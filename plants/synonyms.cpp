@@ -1,0 +1,86 @@
+#include "synonyms.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "dataset.h"
+#include "services.h"
+#include "shell.h"
+#include "synonyms_ops.h"
+#include "tfajsynonyme.h"
+
+namespace vd {
+
+Synonymes::Synonymes(const AppContext& ctx, DataSet& qSynonyme, std::function<PlantIds()> plant, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), qSynonyme_(qSynonyme), plant_(std::move(plant)) {
+  setObjectName("pSynonymes");
+  lSynonymes_ = new QTableView(this);
+  lSynonymes_->setObjectName("lSynonymes");
+  lSynonymes_->setModel(&qSynonyme_);
+  lSynonymes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lSynonymes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lSynonymes_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lSynonymes_->setAlternatingRowColors(true);
+  lSynonymes_->setToolTip(QStringLiteral("Clic droit pour obtenir les options"));
+  lSynonymes_->setContextMenuPolicy(Qt::CustomContextMenu);
+  lSynonymes_->horizontalHeader()->setStretchLastSection(true);
+  auto columns = [this] {
+    const int nom = qSynonyme_.fieldIndex("nom");
+    for (int i = 0; i < qSynonyme_.fieldCount(); ++i) lSynonymes_->setColumnHidden(i, i != nom);
+    if (nom < 0) return;
+    qSynonyme_.setDisplayLabel(qSynonyme_.column(nom).name, QStringLiteral("Synomynes"));
+    lSynonymes_->setColumnWidth(nom, lSynonymes_->fontMetrics().averageCharWidth() * 50);
+  };
+  columns();
+  connect(&qSynonyme_, &QAbstractItemModel::modelReset, this, columns);
+  connect(lSynonymes_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& i) {
+            if (i.isValid() && i.row() != qSynonyme_.recNo()) qSynonyme_.moveTo(i.row());
+          });
+
+  PopupSynonyme_ = new QMenu(lSynonymes_);
+  PopupSynonyme_->setObjectName("PopupSynonyme");
+  QAction* nouveau = PopupSynonyme_->addAction(QStringLiteral("&Nouveau"));
+  nouveau->setObjectName("Nouveau1");
+  QAction* supprimer = PopupSynonyme_->addAction(QStringLiteral("&Supprimer"));
+  supprimer->setObjectName("Supprimer1");
+  connect(nouveau, &QAction::triggered, this, &Synonymes::Nouveau1Click);
+  connect(supprimer, &QAction::triggered, this, &Synonymes::Supprimer1Click);
+  connect(PopupSynonyme_, &QMenu::aboutToShow, this, &Synonymes::PopupSynonymePopup);
+  connect(lSynonymes_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupSynonyme_->popup(lSynonymes_->viewport()->mapToGlobal(p)); });
+
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(lSynonymes_);
+}
+
+void Synonymes::PopupSynonymePopup() {
+  const bool hasRow = qSynonyme_.isActive() && qSynonyme_.recNo() >= 0 && qSynonyme_.value("idsynonyme").toInt() > 0;
+  PopupSynonyme_->findChild<QAction*>("Supprimer1")->setEnabled(hasRow);
+}
+
+void Synonymes::Nouveau1Click() {
+  const PlantIds ids = plant_();
+  if (beforeDialog) beforeDialog();
+  try {
+    TfAjSynonyme dlg(ctx_, window());
+    dlg.SetId(ids.idfamille, ids.idgenre, ids.idsgenre, ids.idplante);
+    dlg.Execute();
+    if (afterDialog) afterDialog();
+    qSynonyme_.refresh();
+  } catch (const DbError& e) {
+    errorBox(*ctx_.services->dialogs, e.message());
+  }
+}
+
+void Synonymes::Supprimer1Click() {
+  if (!qSynonyme_.isActive() || qSynonyme_.recNo() < 0) return;
+  if (deleteSynonym(*ctx_.data, *ctx_.services->dialogs, qSynonyme_.value("idsynonyme").toInt(),
+                    qSynonyme_.value("nom").toString()))
+    qSynonyme_.refresh();
+}
+
+}  // namespace vd
