@@ -61,7 +61,8 @@ void DatedRecords::qRempotBeforePost(DataSet& ds) {
   }
   if (ds.state() == DataSetState::Insert) ds.setValue("idplante", plant_().idplante);
   EnregRempot(ds);
-  throw Abort();  // the row is already stored
+  // Stored by EnregRempot: the post ends there; after a failure the row keeps its state.
+  if (ds.isEditing()) throw Abort();
 }
 
 void DatedRecords::qHistoBeforePost(DataSet& ds) {
@@ -76,7 +77,7 @@ void DatedRecords::qHistoBeforePost(DataSet& ds) {
   }
   if (ds.state() == DataSetState::Insert) ds.setValue("idplante", plant_().idplante);
   EnregHisto(ds);
-  throw Abort();
+  if (ds.isEditing()) throw Abort();
 }
 
 void DatedRecords::qFloraisonBeforePost(DataSet& ds) {

@@ -1,0 +1,62 @@
+#include "plantsave.h"
+
+#include "services.h"
+#include "tdata.h"
+
+namespace vd {
+
+PlantPoster::PlantPoster(DataSet& qPlante, TData& data, DialogService& dialogs)
+    : q_(qPlante), data_(data), dialogs_(dialogs) {}
+
+void PlantPoster::noteEditStart() { storedStk_ = q_.value("stk"); }
+
+void PlantPoster::qPlanteBeforePost() {
+  if (commitFocus) commitFocus();
+  if (innerPost_) return;
+  lastSaveDone_ = false;
+  const bool statusChanged =
+      q_.state() == DataSetState::Insert || q_.value("stk").toBool() != storedStk_.toBool();
+  if (q_.isNull("TYP") || q_.value("TYP").toString().isEmpty()) {
+    errorBox(dialogs_, "Type obligatoire");
+    if (focusControl) focusControl("cType");
+    throw Abort();
+  }
+  if (q_.isNull("ESP") || q_.value("ESP").toString().isEmpty()) {
+    errorBox(dialogs_, "Espèce obligatoire");
+    if (focusControl) focusControl("cEsp");
+    throw Abort();
+  }
+  if (q_.isNull("NUMPL") || q_.state() == DataSetState::Insert) {
+    const int n = data_.GetNumPl(q_.value("idfamille").toInt(), q_.value("idgenre").toInt(),
+                                 q_.value("idsgenre").toInt(), q_.value("ESP").toString(), q_.value("VAR"));
+    q_.setValue("NUMPL", n + 1);
+  }
+  if (EnregPlante()) {
+    lastSaveDone_ = true;
+    storedStk_ = q_.value("stk");
+    if (statusChanged && refreshLevels) refreshLevels();
+  }
+  throw Abort();
+}
+
+bool PlantPoster::EnregPlante() {
+  Connection& db = data_.connection();
+  try {
+    db.startTransaction();
+    innerPost_ = true;
+    data_.SetNull(q_);
+    q_.post();
+    innerPost_ = false;
+    data_.MajSynonyme(q_.value("idplante").toInt(), q_.value("idfamille").toInt(), q_.value("idgenre").toInt(),
+                      q_.value("idsgenre").toInt(), q_.value("ESP").toString(), q_.value("VAR").toString(), true);
+    db.commit();
+    return true;
+  } catch (const DbError& e) {
+    errorBox(dialogs_, e.message());
+    if (db.inTransaction()) db.rollback();
+    innerPost_ = false;
+    return false;
+  }
+}
+
+}  // namespace vd

@@ -1,0 +1,468 @@
+#include "tfdetailpl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "demonotice.h"
+#include "fieldbinder.h"
+#include "pictures.h"
+#include "plantrules.h"
+#include "plantsave.h"
+#include "services.h"
+#include "settings.h"
+#include "tdata.h"
+#include "windowstyle.h"
+
+using namespace vd;
+
+TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName("fDetailPl");
+  setWindowTitle("Fiche d'une plante");
+  q_ = std::make_unique<PlantQueries>(ctx_.data->connection());
+  poster_ = std::make_unique<PlantPoster>(q_->qPlante, *ctx_.data, *ctx_.services->dialogs);
+
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  buildHeader();
+  lay->addWidget(BarHeader);
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName("Splitter1");
+  Splitter1->setToolTip("Cliquez-ici pour redimensionner les fenêtres");
+  Splitter1->handle(0);
+  buildLeftPanel();
+  buildPages();
+  Splitter1->addWidget(Panel2);
+  Splitter1->addWidget(PageControl1);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({300, 900});
+  lay->addWidget(Splitter1, 1);
+  pBdDemo = new DemoNotice(*ctx_.settings, *ctx_.services->dialogs, this);
+  pBdDemo->hide();
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(50);
+  Timer2 = new QTimer(this);
+  Timer2->setObjectName("Timer2");
+  Timer2->setSingleShot(true);
+  Timer2->setInterval(50);
+  connect(Timer1, &QTimer::timeout, this, &TfDetailPl::AffichSGenre);
+  connect(Timer2, &QTimer::timeout, this, &TfDetailPl::AffichPlante);
+
+  bindRecord();
+  wireRecordRules();
+  wireQueries();
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TfDetailPl::~TfDetailPl() {
+  qApp->removeEventFilter(this);
+  // The tree and the bound fields go before the data sets they watch.
+  delete Splitter1;
+  Splitter1 = nullptr;
+  delete binder_;
+  binder_ = nullptr;
+}
+
+bool TfDetailPl::innerPost() const { return poster_->innerPost(); }
+
+QToolButton* TfDetailPl::toolButton(QToolBar* bar, const QString& name, const QString& hint, const QIcon& icon) {
+  auto* b = new QToolButton(bar);
+  b->setObjectName(name);
+  b->setToolTip(hint);
+  b->setIcon(icon);
+  b->setAutoRaise(true);
+  b->setIconSize(QSize(24, 24));
+  bar->addWidget(b);
+  return b;
+}
+
+void TfDetailPl::buildHeader() {
+  BarHeader = new QWidget(this);
+  BarHeader->setObjectName("BarHeader");
+  auto* h = new QHBoxLayout(BarHeader);
+  h->setContentsMargins(4, 2, 4, 2);
+  ToolBar1 = new QToolBar(BarHeader);
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setFocusPolicy(Qt::StrongFocus);
+  connect(toolButton(ToolBar1, "bNew", "Nouvelle fiche", icon(Picture::New)), &QToolButton::clicked, this,
+          &TfDetailPl::bNewClick);
+  connect(toolButton(ToolBar1, "bCancel", "Annuler les modifications", icon(Picture::Cancel)), &QToolButton::clicked,
+          this, &TfDetailPl::bCancelClick);
+  connect(toolButton(ToolBar1, "bSave", "Enregistrer les modifications", icon(Picture::Save)), &QToolButton::clicked,
+          this, &TfDetailPl::bSaveClick);
+  connect(toolButton(ToolBar1, "bSup", "Supprimer cette fiche", icon(Picture::Delete)), &QToolButton::clicked, this,
+          &TfDetailPl::bSupClick);
+  h->addWidget(ToolBar1);
+
+  cListeChoix = new QComboBox(BarHeader);
+  cListeChoix->setObjectName("cListeChoix");
+  cListeChoix->setToolTip("Sélection des plantes à afficher");
+  cListeChoix->addItems({"Toutes", "Plantes dans ma collection", "Plantes sorties"});
+  cListeChoix->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  h->addWidget(cListeChoix);
+
+  ToolBar4 = new QToolBar(BarHeader);
+  ToolBar4->setObjectName("ToolBar4");
+  toolButton(ToolBar4, "bListe", "Imprimer une liste de plantes", icon(Picture::Print));
+  toolButton(ToolBar4, "bListe_flor", "Imprimer la liste des floraisons", icon(Picture::Print));
+  toolButton(ToolBar4, "bRech", "Rechercher une fiche", icon(Picture::Search));
+  toolButton(ToolBar4, "bIPNI", "Rechercher un nom de plante dans l'index IPNI", icon(Picture::Web));
+  h->addWidget(ToolBar4);
+
+  ToolBar3 = new QToolBar(BarHeader);
+  ToolBar3->setObjectName("ToolBar3");
+  toolButton(ToolBar3, "bImp", "Imprimer la fiche", icon(Picture::Print));
+  toolButton(ToolBar3, "bRechWeb", "Rechercher sur le web", icon(Picture::Web));
+  toolButton(ToolBar3, "bCopier", "Copier la fiche", icon(Picture::Copy));
+  toolButton(ToolBar3, "bDeplacer", "Déplacer la fiche", icon(Picture::Move));
+  toolButton(ToolBar3, "bExport", "Exporter la fiche", icon(Picture::Save));
+  toolButton(ToolBar3, "bMail", "Envoyer la fiche par mail", icon(Picture::Mail));
+  toolButton(ToolBar3, "bNewXML", "Importer une fiche", icon(Picture::New));
+  connect(toolButton(ToolBar3, "bTache", "Ajouter une tâche dans le calendrier pour cette plante",
+                     icon(Picture::Calendrier)),
+          &QToolButton::clicked, this, &TfDetailPl::bTacheClick);
+  h->addWidget(ToolBar3);
+
+  auto* lFiche = new QLabel("Fiche n°", BarHeader);
+  lFiche->setObjectName("lFiche");
+  h->addWidget(lFiche);
+  cNumFich = new QLineEdit(BarHeader);
+  cNumFich->setObjectName("cNumFich");
+  cNumFich->setReadOnly(true);
+  cNumFich->setFrame(false);
+  cNumFich->setFocusPolicy(Qt::NoFocus);
+  cNumFich->setFixedWidth(60);
+  h->addWidget(cNumFich);
+  lNom = new QLabel(BarHeader);
+  lNom->setObjectName("lNom");
+  QFont f = lNom->font();
+  f.setBold(true);
+  lNom->setFont(f);
+  h->addWidget(lNom, 1);
+  bexit = new QToolButton(BarHeader);
+  bexit->setObjectName("bexit");
+  bexit->setAutoRaise(true);
+  bexit->setIcon(icon(Picture::Exit));
+  bexit->setIconSize(QSize(24, 24));
+  bexit->setToolTip("Fermer");
+  connect(bexit, &QToolButton::clicked, this, [this] {
+    if (sub_) sub_->close();
+    else close();
+  });
+  h->addWidget(bexit);
+}
+
+void TfDetailPl::buildLeftPanel() {
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName("Panel2");
+  auto* v = new QVBoxLayout(Panel2);
+  v->setContentsMargins(0, 0, 0, 0);
+  cFamGenrVides = new QListWidget(Panel2);
+  cFamGenrVides->setObjectName("cFamGenrVides");
+  cFamGenrVides->setToolTip("Si coché affiche les familles, genres ou sous-genres ne comportant pas de fiche");
+  cFamGenrVides->setFlow(QListView::LeftToRight);
+  cFamGenrVides->setFixedHeight(28);
+  for (const char* t : {"Famille", "Genre", "S/Genre"}) {
+    auto* it = new QListWidgetItem(QString::fromUtf8(t), cFamGenrVides);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    it->setCheckState(Qt::Unchecked);
+    it->setSizeHint(QSize(90, 24));
+  }
+  v->addWidget(cFamGenrVides);
+  DBTreeView1 = new PlantTree(q_->qFamille, q_->qGenre, q_->qSGenre, q_->qPlante, Panel2);
+  DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  v->addWidget(DBTreeView1, 1);
+  PopupTreeView = new QMenu(this);
+  PopupTreeView->setObjectName("PopupTreeView");
+  new_genre = PopupTreeView->addAction("&Nouveau genre");
+  new_genre->setObjectName("new_genre");
+  new_sgenre = PopupTreeView->addAction("Nouveau &Sous-Genre");
+  new_sgenre->setObjectName("new_sgenre");
+  connect(new_genre, &QAction::triggered, this, &TfDetailPl::new_genreClick);
+  connect(new_sgenre, &QAction::triggered, this, &TfDetailPl::new_sgenreClick);
+  connect(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    PopupTreeViewPopup();
+    PopupTreeView->popup(DBTreeView1->viewport()->mapToGlobal(p));
+  });
+}
+
+void TfDetailPl::FormCreate() {
+  activatedOnce_ = false;
+  styleWindow(this, *ctx_.settings);
+  if (DBTreeView1) {
+    QPalette p = DBTreeView1->palette();
+    p.setColor(QPalette::Base, winColor(ctx_.settings->TreeViewCoul));
+    DBTreeView1->setPalette(p);
+  }
+  MajBoutons(false);
+  cListeChoix->setEnabled(true);
+  for (const char* name : {"lDevise", "lDevisesep"})
+    if (auto* l = control<QLabel>(name)) l->setText(ctx_.settings->devise);
+  {
+    QSignalBlocker block(cListeChoix);
+    cListeChoix->setCurrentIndex(1);
+  }
+  cListeChoixChange();
+  PageControl1->setCurrentWidget(TabDescript);
+  if (ctx_.settings->isDemoDatabase() && ctx_.settings->affbddemo == 1) {
+    pBdDemo->show();
+    pBdDemo->raise();
+  }
+  firstActivation_ = true;
+}
+
+void TfDetailPl::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (pBdDemo) pBdDemo->move((width() - pBdDemo->width()) / 2, (height() - pBdDemo->height()) / 2);
+}
+
+void TfDetailPl::Button1Click() { pBdDemo->Button1Click(); }
+
+// ---- refresh and control states ----
+
+void TfDetailPl::MajDonnees() {
+  if (q_->isOpen()) {
+    if (q_->qPlante.state() == DataSetState::Browse) {
+      const Bookmark mark = q_->qPlante.bookmark();
+      for (Query* q : {&q_->qFamille, &q_->qGenre, &q_->qSGenre, &q_->qPlante, &q_->qProduct}) q->refresh();
+      q_->qPlante.gotoBookmark(mark);
+    }
+  } else {
+    q_->openAll();
+  }
+  cReposChange();
+  cNumFichChange();
+  pictureReloadBlock_ = false;
+}
+
+bool TfDetailPl::levelsHaveIds() const {
+  return currentId(q_->qFamille, "idfamille") > 0 && currentId(q_->qGenre, "idgenre") > 0 &&
+         currentId(q_->qSGenre, "idsgenre") > 0;
+}
+
+int TfDetailPl::currentId(Query& q, const char* field) const {
+  if (!q.isActive() || q.recNo() < 0 || !q.hasField(field)) return 0;
+  return q.value(field).toInt();
+}
+
+void TfDetailPl::MajBoutons(bool checks) {
+  const Query& p = q_->qPlante;
+  const ControlStates s =
+      controlStates(p.state(), checks, levelsHaveIds(), currentId(q_->qPlante, "idplante") > 0);
+  if (s.showDescription) PageControl1->setCurrentWidget(TabDescript);
+  const QHash<QString, bool> enabled{
+      {"bNew", s.bNew}, {"bSup", s.bSup}, {"bSave", s.bSave}, {"bCancel", s.bCancel},
+      {"bCopier", s.bCopier}, {"bDeplacer", s.bDeplacer}, {"bExport", s.bExport}, {"bMail", s.bMail},
+      {"bRechWeb", s.bRechWeb}, {"bImp", s.bImp}, {"bTache", s.bTache}, {"bRech", s.bRech},
+      {"bNewXML", s.bNewXML}};
+  for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
+    if (QWidget* b = w(it.key())) b->setEnabled(it.value());
+  if (!s.keepProductNew)
+    if (QWidget* b = w("bProductNew")) b->setEnabled(s.bProductNew);
+  PageControl1->setEnabled(s.pageControl);
+  cListeChoix->setEnabled(s.cListeChoix);
+  Panel2->setEnabled(s.panel2);
+  for (QWidget* g : grids_) g->setEnabled(s.grids);
+  if (toolPhoto_) toolPhoto_->setEnabled(s.toolPhoto);
+  if (ctx_.shell) ctx_.shell->setNavigationEnabled(s.navigation);
+}
+
+// ---- record cycle ----
+
+void TfDetailPl::bNewClick() {
+  if (!levelsHaveIds()) return;
+  if (EffaceImages) EffaceImages();
+  Query& p = q_->qPlante;
+  p.insert();
+  p.setValue("idfamille", currentId(q_->qFamille, "idfamille"));
+  p.setValue("idgenre", currentId(q_->qGenre, "idgenre"));
+  p.setValue("idsgenre", currentId(q_->qSGenre, "idsgenre"));
+  p.setValue("STK", true);
+  p.setValue("REPOS", "Non");
+  p.setValue("unit_plante", "cm");
+  p.setValue("unit_fleur", "cm");
+  const QString typ = typeForSubgenus(q_->qSGenre.value("lib_sg").toString());
+  if (!typ.isEmpty()) {
+    p.setValue("typ", typ);
+    cTypeChange();
+    w("cEsp")->setFocus();
+  } else {
+    w("cType")->setFocus();
+  }
+  for (const char* name : {"cDatSep", "cCauseSep"})
+    if (auto* e = control<QWidget>(name)) e->setProperty("readOnly", true);
+}
+
+void TfDetailPl::bSaveClick() {
+  try {
+    q_->qPlante.post();
+  } catch (const DbError& e) {
+    ctx_.services->dialogs->defaultErrorBox(e.message());
+  }
+}
+
+void TfDetailPl::qPlanteAfterPost() {
+  if (QTreeWidgetItem* n = DBTreeView1->currentItem()) n->setExpanded(true);
+  q_->qSynonyme.refresh();
+  MajBoutons(true);
+  DBTreeView1->setFocus();
+}
+
+void TfDetailPl::bCancelClick() {
+  Query& p = q_->qPlante;
+  const bool inserting = p.state() == DataSetState::Insert;
+  p.cancel();
+  if (inserting && AffichImages && currentId(p, "idplante") > 0) AffichImages(currentId(p, "idplante"), 0);
+  MajBoutons(true);
+  DBTreeView1->setFocus();
+}
+
+void TfDetailPl::bSupClick() {
+  if (!confirm(*ctx_.services->dialogs,
+               "Cette opération supprimera définitivement toutes les informations concernant cette plante, "
+               "confirmez-vous ?",
+               mbNo))
+    return;
+  if (ctx_.data->DeletePlante(currentId(q_->qPlante, "idplante")))
+    for (Query* q : {&q_->qFamille, &q_->qGenre, &q_->qSGenre, &q_->qPlante}) q->refresh();
+  MajBoutons(true);
+}
+
+// ---- keys ----
+
+bool TfDetailPl::eventFilter(QObject* o, QEvent* e) {
+  if (innerFilter(o, e)) return true;
+  if (e->type() == QEvent::KeyPress && o->isWidgetType() && isVisible()) {
+    auto* target = static_cast<QWidget*>(o);
+    if ((target == this || isAncestorOf(target)) && target->window() == window())
+      if (FormKeyDown(static_cast<QKeyEvent*>(e))) return true;
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+bool TfDetailPl::FormKeyDown(QKeyEvent* k) {
+  if (PageControl1->currentWidget() == TabSoins) return false;
+  const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+  auto enabled = [this](const char* name) { return w(name) && w(name)->isEnabled(); };
+  if (mods == Qt::NoModifier) {
+    if (k->key() == Qt::Key_F8 && enabled("bSave")) return bSaveClick(), true;
+    if (k->key() == Qt::Key_Escape && enabled("bSave")) return bCancelClick(), true;
+    if (k->key() == Qt::Key_Insert && enabled("bNew")) return bNewClick(), true;
+  } else if (mods == Qt::ControlModifier && k->key() == Qt::Key_Delete && enabled("bSup")) {
+    return bSupClick(), true;
+  }
+  return false;
+}
+
+// ---- activation and navigation ----
+
+void TfDetailPl::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  listenToActivation();
+}
+
+void TfDetailPl::listenToActivation() {
+  if (sub_) return;
+  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+    if ((sub_ = qobject_cast<QMdiSubWindow*>(p))) break;
+  if (!sub_ || !sub_->mdiArea()) return;
+  connect(sub_->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+    static QPointer<QMdiSubWindow> last;
+    if (active == sub_) FormActivate();
+    else if (last == sub_) FormDeactivate();
+    last = active;
+  });
+  if (sub_->mdiArea()->activeSubWindow() == sub_) QTimer::singleShot(0, this, &TfDetailPl::FormActivate);
+}
+
+void TfDetailPl::FormActivate() {
+  if (sub_) sub_->showMaximized();
+  Navigation& nav = *ctx_.nav;
+  if (nav.IdProdNouveau != 0) {
+    if (QWidget* prod = w("cIdProd"); prod && prod->isEnabled() && PageControl1->isEnabled()) {
+      q_->qProduct.refresh();
+      prod->setFocus();
+      Query& p = q_->qPlante;
+      if (p.state() == DataSetState::Browse) p.edit();
+      p.setValue("idprod", nav.IdProdNouveau);
+    }
+  } else if (nav.IdPlanteCible == 0) {
+    MajDonnees();
+  }
+  if (nav.IdPlanteCible > 0) {
+    q_->qFamille.refresh();
+    startNavigation();
+  }
+  DBTreeView1->makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);
+  firstActivation_ = false;
+  activatedOnce_ = true;
+  QApplication::restoreOverrideCursor();
+}
+
+void TfDetailPl::FormDeactivate() { ctx_.nav->IdProdNouveau = 0; }
+
+void TfDetailPl::startNavigation() {
+  Navigation& nav = *ctx_.nav;
+  nav.IdFamilleCible = ctx_.data->GetIdFamille_Pl(nav.IdPlanteCible);
+  nav.IdGenreCible = ctx_.data->GetIdGenre_Pl(nav.IdPlanteCible);
+  nav.IdSGenreCible = ctx_.data->GetIdSGenre_Pl(nav.IdPlanteCible);
+  AffichGenre();
+}
+
+// The genus and subgenus levels are details of the level above: reaching the target's genus
+// means standing on its family first.
+void TfDetailPl::AffichGenre() {
+  Navigation& nav = *ctx_.nav;
+  if (q_->qFamille.locate("idfamille", nav.IdFamilleCible)) {
+    DBTreeView1->makeLevelCurrent(TreeLevel::Famille);
+    if (q_->qGenre.locate("idgenre", nav.IdGenreCible)) DBTreeView1->makeLevelCurrent(TreeLevel::Genre);
+  }
+  Timer1->start();
+}
+
+void TfDetailPl::AffichSGenre() {
+  Timer1->stop();
+  Navigation& nav = *ctx_.nav;
+  const bool onGenre = nav.IdGenreCible == 0 || currentId(q_->qGenre, "idgenre") == nav.IdGenreCible;
+  if (nav.IdGenreCible == 0) q_->qSGenre.refresh();
+  if (onGenre && nav.IdSGenreCible != 0 && q_->qSGenre.locate("idsgenre", nav.IdSGenreCible))
+    DBTreeView1->makeLevelCurrent(TreeLevel::SGenre);
+  if (nav.IdPlanteCible > 0) Timer2->start();
+}
+
+void TfDetailPl::AffichPlante() {
+  Timer2->stop();
+  Navigation& nav = *ctx_.nav;
+  const bool onSGenre = currentId(q_->qSGenre, "idsgenre") == nav.IdSGenreCible;
+  if (onSGenre) {
+    q_->qPlante.refresh();
+    if (q_->qPlante.locate("idplante", nav.IdPlanteCible)) DBTreeView1->makeLevelCurrent(TreeLevel::Plante);
+  }
+  nav.IdPlanteCible = nav.IdFamilleCible = nav.IdGenreCible = nav.IdSGenreCible = 0;
+}
+
+void TfDetailPl::closeEvent(QCloseEvent* e) {
+  if (ctx_.shell) {
+    ctx_.shell->setNavigationEnabled(true);
+    ctx_.shell->AffichBrowser();
+  }
+  QWidget::closeEvent(e);
+}

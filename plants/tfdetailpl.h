@@ -1,0 +1,177 @@
+#pragma once
+// The plant sheet: the collection tree on the left, the sheet of the chosen plant on the right.
+#include <QHash>
+#include <QWidget>
+#include <memory>
+
+#include "plantqueries.h"
+#include "planttree.h"
+#include "shell.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMdiSubWindow;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QGroupBox;
+
+namespace vd {
+class FieldBinder;
+class PlantPoster;
+class DemoNotice;
+class RichMemo;
+}  // namespace vd
+
+class TfDetailPl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfDetailPl(vd::AppContext& ctx, QWidget* parent = nullptr);
+  ~TfDetailPl() override;
+
+  // ---- data sets, for the pages that plug into the sheet ----
+  vd::PlantQueries& queries() { return *q_; }
+  vd::Query& qFamille() { return q_->qFamille; }
+  vd::Query& qGenre() { return q_->qGenre; }
+  vd::Query& qSGenre() { return q_->qSGenre; }
+  vd::Query& qPlante() { return q_->qPlante; }
+  vd::Query& qProduct() { return q_->qProduct; }
+  vd::Query& qLibCult() { return q_->qLibCult; }
+  vd::Query& qSynonyme() { return q_->qSynonyme; }
+  vd::Query& qImage() { return q_->qImage; }
+  vd::Query& qRempot() { return q_->qRempot; }
+  vd::Query& qHisto() { return q_->qHisto; }
+  vd::Query& qFloraison() { return q_->qFloraison; }
+  vd::AppContext& context() { return ctx_; }
+  vd::PlantTree* tree() const { return DBTreeView1; }
+
+  // Places left for the repotting/event/flowering grids, the picture strip and the synonym grid:
+  // each is an empty widget with a vertical layout that the page fills.
+  QWidget* historiquePlace() const { return pHistorique; }
+  QWidget* picturesPlace() const { return pImages; }
+  QWidget* synonymsPlace() const { return pSynonymes; }
+  // Extra controls that follow the control-state rule: "grids" and "ToolPhoto".
+  void registerGrid(QWidget* grid) { grids_ << grid; }
+  void registerToolPhoto(QWidget* toolbar) { toolPhoto_ = toolbar; }
+
+  // Picture-reload block and inner-post flag, shared with the history and picture pages.
+  bool pictureReloadBlocked() const { return pictureReloadBlock_; }
+  void setPictureReloadBlocked(bool on) { pictureReloadBlock_ = on; }
+  bool innerPost() const;
+  // Hooks the picture strip sets: rebuild for a plant on a page, and clear.
+  std::function<void(int idplante, int page)> AffichImages;
+  std::function<void()> EffaceImages;
+
+ public slots:
+  // Activation: refresh, take a new source, or show the navigation target.
+  void FormActivate();
+  void FormDeactivate();
+  // Third navigation step; the subgenus editor calls it after creating a subgenus.
+  void AffichSGenre();
+  void AffichGenre();
+  void AffichPlante();
+  void MajDonnees();
+  void MajBoutons(bool checks);
+  // Navigation to IdPlanteCible, started by activation and by the sheet's modal searches.
+  void startNavigation();
+
+  void bNewClick();
+  void bSaveClick();
+  void bCancelClick();
+  void bSupClick();
+  void bProductNewClick();
+  void bTacheClick();
+  void cListeChoixChange();
+  void cTypeChange();
+  void cReposChange();
+  void cStkClick();
+  void cNumFichChange();
+  void DBTreeView1Change(vd::TreeLevel level);
+  void DBTreeView1DragDrop(const vd::DroppedPlant& plant, QTreeWidgetItem* target);
+  void PopupTreeViewPopup();
+  void new_genreClick();
+  void new_sgenreClick();
+  void Button1Click();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // Layout, split by concern.
+  void buildHeader();
+  void buildLeftPanel();
+  void buildPages();
+  QWidget* buildDescription();
+  QWidget* buildCulture();
+  QWidget* buildCollectionStatus();
+  void bindRecord();
+  void wireRecordRules();
+  void wireQueries();
+  void FormCreate();
+  bool FormKeyDown(QKeyEvent* k);
+  // Typing filters and focus rules of single fields.
+  bool innerFilter(QObject* o, QEvent* e);
+  void qPlanteAfterPost();
+  void afterFieldWrite(QWidget* w);
+  void applyStatusReadOnly(bool all);
+  void libCultEnter(QWidget* lookup);
+  void libCultExit();
+  void listenToActivation();
+  bool levelsHaveIds() const;
+  int currentId(vd::Query& q, const char* field) const;
+  QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& hint, const QIcon& icon);
+  template <class T>
+  T* control(const QString& name) const { return findChild<T*>(name); }
+  QWidget* w(const QString& name) const { return findChild<QWidget*>(name); }
+
+  vd::AppContext& ctx_;
+  std::unique_ptr<vd::PlantQueries> q_;
+  std::unique_ptr<vd::PlantPoster> poster_;
+  vd::FieldBinder* binder_ = nullptr;
+
+  QWidget* BarHeader = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolBar* ToolBar3 = nullptr;
+  QToolBar* ToolBar4 = nullptr;
+  QComboBox* cListeChoix = nullptr;
+  QLineEdit* cNumFich = nullptr;
+  QLabel* lNom = nullptr;
+  QToolButton* bexit = nullptr;
+  QWidget* Panel2 = nullptr;
+  QListWidget* cFamGenrVides = nullptr;
+  vd::PlantTree* DBTreeView1 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabDescript = nullptr;
+  QWidget* TabCult = nullptr;
+  QWidget* TabSoins = nullptr;
+  QWidget* pHistorique = nullptr;
+  QWidget* pImages = nullptr;
+  QWidget* pSynonymes = nullptr;
+  QGroupBox* GroupBoxRepos = nullptr;
+  vd::DemoNotice* pBdDemo = nullptr;
+  QMenu* PopupTreeView = nullptr;
+  QAction* new_genre = nullptr;
+  QAction* new_sgenre = nullptr;
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QList<QWidget*> grids_;
+  QWidget* toolPhoto_ = nullptr;
+  QMdiSubWindow* sub_ = nullptr;
+
+  bool firstActivation_ = false;
+  bool activatedOnce_ = false;
+  bool pictureReloadBlock_ = false;
+  int shownPlant_ = -1;
+};

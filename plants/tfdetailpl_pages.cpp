@@ -1,0 +1,296 @@
+// The sheet's tabs: Description, Culture and the place of the history, with their bound fields.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "fieldbinder.h"
+#include "pictures.h"
+#include "plantrules.h"
+#include "richmemo.h"
+#include "services.h"
+#include "tfdetailpl.h"
+
+using namespace vd;
+
+namespace {
+
+QScrollArea* scrollBox(const QString& name, QWidget* content) {
+  auto* sb = new QScrollArea;
+  sb->setObjectName(name);
+  sb->setWidgetResizable(true);
+  sb->setFrameShape(QFrame::NoFrame);
+  sb->setWidget(content);
+  return sb;
+}
+
+QLabel* label(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  return l;
+}
+
+template <class T>
+T* named(T* w, const QString& name) {
+  w->setObjectName(name);
+  return w;
+}
+
+QLineEdit* lineEdit(const QString& name, int maxLength, QWidget* parent) {
+  auto* e = named(new QLineEdit(parent), name);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  return e;
+}
+
+QComboBox* combo(const QString& name, QWidget* parent) {
+  auto* c = named(new QComboBox(parent), name);
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  c->setMinimumContentsLength(12);
+  return c;
+}
+
+const QList<QPair<QString, QVariant>> kTypes{{"Botanique", "B"}, {"Hybride", "H"}, {"Hybride primaire", "P"}};
+const QList<QPair<QString, QVariant>> kCauses{
+    {"Plante perdue", 1}, {"Plante vendue", 2}, {"Plante échangée", 3}, {"Plante donnée", 4}};
+
+QList<QPair<QString, QVariant>> texts(const QStringList& list) {
+  QList<QPair<QString, QVariant>> out;
+  for (const QString& t : list) out.append({t, t});
+  return out;
+}
+
+}  // namespace
+
+void TfDetailPl::buildPages() {
+  PageControl1 = named(new QTabWidget(this), "PageControl1");
+  TabDescript = named(new QWidget, "TabDescript");
+  TabCult = named(new QWidget, "TabCult");
+  TabSoins = named(new QWidget, "TabSoins");
+  auto put = [](QWidget* tab, QScrollArea* sb) {
+    auto* l = new QVBoxLayout(tab);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(sb);
+  };
+  put(TabDescript, scrollBox("sbDescript", buildDescription()));
+  put(TabCult, scrollBox("sbCulture", buildCulture()));
+  pHistorique = named(new QWidget, "pHistorique");
+  new QVBoxLayout(pHistorique);
+  put(TabSoins, scrollBox("sbSoins", pHistorique));
+  PageControl1->addTab(TabDescript, "Description");
+  PageControl1->addTab(TabCult, "Culture");
+  PageControl1->addTab(TabSoins, "Historique");
+}
+
+QWidget* TfDetailPl::buildDescription() {
+  auto* page = new QWidget;
+  auto* g = new QGridLayout(page);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(3, 1);
+  int row = 0;
+  auto left = [&](const QString& text, QWidget* field, QWidget* extra = nullptr) {
+    g->addWidget(label(text, page), row, 0);
+    if (extra) {
+      auto* h = new QHBoxLayout;
+      h->addWidget(field, 1);
+      h->addWidget(extra);
+      g->addLayout(h, row, 1);
+    } else {
+      g->addWidget(field, row, 1);
+    }
+    ++row;
+  };
+  left("Type", combo("cType", page));
+  left("Famille", combo("cFamille", page));
+  left("Genre", combo("cGenre", page));
+  left("Sous-genre", combo("cSGenre", page));
+  left("Espèce", lineEdit("cEsp", 80, page));
+  left("Variété", lineEdit("cVar", 80, page));
+  auto* numPl = lineEdit("cNumPl", 0, page);
+  numPl->setReadOnly(true);
+  numPl->setFocusPolicy(Qt::NoFocus);
+  numPl->setMaximumWidth(60);
+  left("Plante n°", numPl);
+  left("Parents", lineEdit("cParents", 80, page));
+  left("Date d'acquisition", named(new QDateEdit(page), "cDacq"));
+  auto* bProductNew = named(new QToolButton(page), "bProductNew");
+  bProductNew->setIcon(icon(Picture::New));
+  bProductNew->setToolTip("Nouvelle provenance");
+  connect(bProductNew, &QToolButton::clicked, this, &TfDetailPl::bProductNewClick);
+  left("Provenance", combo("cIdProd", page), bProductNew);
+  const int leftRows = row;
+
+  row = 0;
+  auto right = [&](const QString& text, QWidget* field, QWidget* extra = nullptr, int span = 1) {
+    g->addWidget(label(text, page), row, 2);
+    if (extra) {
+      auto* h = new QHBoxLayout;
+      h->addWidget(field, 1);
+      h->addWidget(extra);
+      g->addLayout(h, row, 3, span, 1);
+    } else {
+      g->addWidget(field, row, 3, span, 1);
+    }
+    row += span;
+  };
+  auto* habit = named(new QPlainTextEdit(page), "cHabit");
+  habit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  habit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  habit->setMaximumHeight(70);
+  right("Habitat", habit, nullptr, 2);
+  auto sizeEdit = [&](const QString& name) {
+    auto* e = lineEdit(name, 15, page);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+  };
+  right("Taille : plante", sizeEdit("cTplante"), combo("wwDBComboBox2", page));
+  right("fleur", sizeEdit("cTFleur"), combo("wwDBComboBox1", page));
+  right("Parfumée", combo("cParf", page));
+  right("Ep. floraison", combo("cEpFlor", page));
+  right("Prix d'achat", lineEdit("cPrix", 20, page), named(new QLabel(page), "lDevise"));
+  right("Emplacement", combo("cEmpl", page));
+  row = std::max(row, leftRows);
+
+  g->addWidget(label("Observations :", page), row++, 0, 1, 4);
+  auto* obs = named(new RichMemo(page), "cObsPl");
+  obs->setDialogs(ctx_.services->dialogs);
+  obs->setMinimumHeight(110);
+  g->addWidget(obs, row++, 0, 1, 4);
+
+  pSynonymes = named(new QWidget(page), "pSynonymes");
+  new QVBoxLayout(pSynonymes);
+  pImages = named(new QWidget(page), "pcImage");
+  new QVBoxLayout(pImages);
+  g->addWidget(pSynonymes, row, 0, 1, 2);
+  g->addWidget(pImages, row++, 2, 1, 2);
+  g->addWidget(buildCollectionStatus(), row++, 0, 1, 4);
+  g->setRowStretch(row, 1);
+  return page;
+}
+
+QWidget* TfDetailPl::buildCollectionStatus() {
+  auto* pStk = named(new QFrame, "pStk");
+  pStk->setFrameShape(QFrame::StyledPanel);
+  auto* h = new QHBoxLayout(pStk);
+  h->addWidget(named(new QCheckBox("Plante de ma collection", pStk), "cStk"));
+  h->addWidget(label("Sortie", pStk));
+  h->addWidget(named(new QDateEdit(pStk), "cDatSep"));
+  h->addWidget(label("Cause", pStk));
+  h->addWidget(combo("cRaisonsep", pStk));
+  h->addWidget(label("Prix vente", pStk));
+  auto* prixsep = lineEdit("cPrixsep", 20, pStk);
+  prixsep->setMaximumWidth(80);
+  h->addWidget(prixsep);
+  h->addWidget(named(new QLabel(pStk), "lDevisesep"));
+  h->addWidget(label("Observations", pStk));
+  h->addWidget(lineEdit("cCauseSep", 40, pStk), 1);
+  return pStk;
+}
+
+QWidget* TfDetailPl::buildCulture() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  auto* top = new QHBoxLayout;
+  top->addWidget(label("Repos", page));
+  top->addWidget(combo("cRepos", page));
+  top->addStretch();
+  v->addLayout(top);
+  auto* boxes = new QHBoxLayout;
+  GroupBoxRepos = named(new QGroupBox("Repos", page), "GroupBoxRepos");
+  GroupBoxRepos->setToolTip("Culture en période de repos");
+  auto* activ = named(new QGroupBox("Activité", page), "GroupBoxActiv");
+  activ->setToolTip("Culture en période d'activité");
+  const QStringList rows{"Température", "Luminosité", "Aération", "Hygrométrie", "Arrosage", "Engrais"};
+  const QStringList stems{"cTemp", "cLum", "cAeration", "cHygro", "cArros", "cEng"};
+  for (auto [box, suffix] : {std::pair{GroupBoxRepos, QString("R")}, std::pair{activ, QString("A")}}) {
+    auto* g = new QGridLayout(box);
+    for (int i = 0; i < rows.size(); ++i) {
+      g->addWidget(label(rows[i], box), i, 0);
+      g->addWidget(combo(stems[i] + suffix, box), i, 1);
+    }
+    g->setColumnStretch(1, 1);
+    boxes->addWidget(box);
+  }
+  v->addLayout(boxes);
+  auto* more = new QGridLayout;
+  more->addWidget(label("Température minimum", page), 0, 0);
+  auto* tmin = lineEdit("cTempmini", 2, page);
+  tmin->setMaximumWidth(40);
+  tmin->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,2}"), tmin));
+  auto* hmin = new QHBoxLayout;
+  hmin->addWidget(tmin);
+  hmin->addWidget(label("°", page));
+  hmin->addStretch();
+  more->addLayout(hmin, 0, 1);
+  more->addWidget(label("Support", page), 1, 0);
+  more->addWidget(combo("cSupportR", page), 1, 1);
+  more->addWidget(label("Interval rempotage", page), 2, 0);
+  auto* inter = lineEdit("cIntRempot", 2, page);
+  inter->setToolTip("Nombre de mois entre deux rempotages");
+  inter->setMaximumWidth(40);
+  inter->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), inter));
+  auto* hint = new QHBoxLayout;
+  hint->addWidget(inter);
+  hint->addWidget(label("mois", page));
+  hint->addStretch();
+  more->addLayout(hint, 2, 1);
+  more->setColumnStretch(1, 1);
+  v->addLayout(more);
+  v->addWidget(label("Observations :", page));
+  auto* obs = named(new RichMemo(page), "cObsCult");
+  obs->setDialogs(ctx_.services->dialogs);
+  obs->setMinimumHeight(140);
+  v->addWidget(obs, 1);
+  return page;
+}
+
+void TfDetailPl::bindRecord() {
+  binder_ = new FieldBinder(q_->qPlante, this);
+  FieldBinder& b = *binder_;
+  b.bindChoice(control<QComboBox>("cType"), "TYP", kTypes, false);
+  b.bindLookup(control<QComboBox>("cFamille"), "idfamille", q_->qFamille, "lib_fam", "idfamille", false);
+  b.bindLookup(control<QComboBox>("cGenre"), "idgenre", q_->qGenre, "lib_genr", "idgenre", false);
+  b.bindLookup(control<QComboBox>("cSGenre"), "idsgenre", q_->qSGenre, "lib_sg", "idsgenre", false);
+  for (const char* name : {"cFamille", "cGenre", "cSGenre"}) w(name)->setEnabled(false);
+  b.bindEdit(control<QLineEdit>("cEsp"), "ESP");
+  b.bindEdit(control<QLineEdit>("cVar"), "VAR");
+  b.bindEdit(control<QLineEdit>("cNumPl"), "numpl");
+  b.bindEdit(control<QLineEdit>("cParents"), "parents");
+  b.bindDate(control<QDateEdit>("cDacq"), "DACQ");
+  b.bindLookup(control<QComboBox>("cIdProd"), "IDPROD", q_->qProduct, "NOM", "idprod", true);
+  b.bindText(control<QPlainTextEdit>("cHabit"), "HABIT");
+  b.bindEdit(control<QLineEdit>("cTplante"), "TPLANTE");
+  b.bindChoice(control<QComboBox>("wwDBComboBox2"), "unit_plante", texts({"cm", "mm"}), false);
+  b.bindEdit(control<QLineEdit>("cTFleur"), "TFLEUR");
+  b.bindChoice(control<QComboBox>("wwDBComboBox1"), "unit_fleur", texts({"cm", "mm"}), false);
+  b.bindChoice(control<QComboBox>("cParf"), "PARF", texts({"Oui", "Non", "La nuit", "Le jour"}), true);
+  b.bindChoice(control<QComboBox>("cEpFlor"), "EPFLOR",
+               texts({"Printemps", "Eté", "Automne", "Hiver", "Printemps/Eté", "Eté/Automne", "Automne/hiver",
+                      "Hiver/Printemps", "Variable", "Toute l'année"}),
+               false);
+  b.bindEdit(control<QLineEdit>("cPrix"), "prix");
+  b.bindMemo(control<RichMemo>("cObsPl"), "obspl");
+  b.bindCheck(control<QCheckBox>("cStk"), "STK");
+  b.bindDate(control<QDateEdit>("cDatSep"), "DATSEP");
+  b.bindChoice(control<QComboBox>("cRaisonsep"), "raisonsep", kCauses, true);
+  b.bindEdit(control<QLineEdit>("cPrixsep"), "prixsep");
+  b.bindEdit(control<QLineEdit>("cCauseSep"), "CAUSESEP");
+  b.bindFreeText(control<QComboBox>("cRepos"), "REPOS",
+                 {"Non", "Automne", "Hiver", "Printemps", "Eté", "Après la floraison"});
+  const QList<std::pair<const char*, const char*>> culture{
+      {"cTempR", "TEMPR"}, {"cTempA", "TEMPA"}, {"cLumR", "LUMR"},     {"cLumA", "LUMA"},
+      {"cAerationR", "AIRR"}, {"cAerationA", "AIRA"}, {"cHygroR", "HYGROR"}, {"cHygroA", "HYGROA"},
+      {"cArrosR", "ARROSR"}, {"cArrosA", "ARROSA"}, {"cEngR", "ENGR"},   {"cEngA", "ENGA"},
+      {"cSupportR", "SUPPORT"}, {"cEmpl", "empl"}};
+  for (const auto& [name, field] : culture)
+    b.bindLookup(control<QComboBox>(name), field, q_->qLibCult, "LIBCULT", "IDLIBCULT", true);
+  b.bindEdit(control<QLineEdit>("cTempmini"), "temp_mini");
+  b.bindEdit(control<QLineEdit>("cIntRempot"), "INTREMPOT");
+  b.bindMemo(control<RichMemo>("cObsCult"), "OBSCULT");
+}
