@@ -120,8 +120,25 @@ void DatedGrid::applyColumns() {
     ds_.setDisplayLabel(ds_.column(col).name, c.title);
     setColumnHidden(col, false);
     horizontalHeader()->moveSection(horizontalHeader()->visualIndex(col), visual++);
-    setColumnWidth(col, fontMetrics().averageCharWidth() * c.chars);
+    setColumnWidth(col, widthOf(c));
   }
+  fitColumns();
+}
+
+int DatedGrid::widthOf(const GridColumn& c) const {
+  // Titles are bold: a column is never narrower than its title.
+  QFont bold = horizontalHeader()->font();
+  bold.setBold(true);
+  return std::max(fontMetrics().averageCharWidth() * c.chars, QFontMetrics(bold).horizontalAdvance(c.title) + 16);
+}
+
+void DatedGrid::showEvent(QShowEvent* e) {
+  QTableView::showEvent(e);
+  // The window's colours and fonts are applied after the columns were laid out.
+  if (shown_) return;
+  shown_ = true;
+  for (const GridColumn& c : columns_)
+    if (fieldColumn(c.field) >= 0) setColumnWidth(fieldColumn(c.field), widthOf(c));
   fitColumns();
 }
 

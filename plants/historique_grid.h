@@ -57,6 +57,7 @@ class DatedGrid : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -67,12 +68,14 @@ class DatedGrid : public QTableView {
   void deleteRowOnly();
   QList<QWidget*> openEditors() const;
   int fieldColumn(const QString& field) const;
+  int widthOf(const GridColumn& c) const;
 
   const AppContext& ctx_;
   DataSet& ds_;
   QList<GridColumn> columns_;
   bool proportional_ = true;
   bool syncing_ = false;
+  bool shown_ = false;
   friend class DateDelegate;
   friend class MemoDelegate;
 };

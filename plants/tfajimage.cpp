@@ -25,6 +25,7 @@ TfAjImage::TfAjImage(const AppContext& ctx, QWidget* parent)
   setWindowTitle(QStringLiteral("Ajout d'une photo"));
   cfich = new QLineEdit(this);
   cfich->setObjectName("cfich");
+  cfich->setMinimumWidth(320);
   bParcour = new QPushButton(QStringLiteral("Parcourir..."), this);
   bParcour->setObjectName("bParcour");
   cLeg = new QLineEdit(this);
