@@ -124,6 +124,8 @@ class TfDetailPl : public QWidget {
   bool innerFilter(QObject* o, QEvent* e);
   void qPlanteAfterPost();
   void afterFieldWrite(QWidget* w);
+  // lNom and the hints of the name fields.
+  void showPlantTitle();
   void applyStatusReadOnly(bool all);
   void libCultEnter(QWidget* lookup);
   void libCultExit();

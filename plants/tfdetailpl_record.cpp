@@ -82,7 +82,7 @@ void TfDetailPl::wireQueries() {
   });
   connect(&p, &DataSet::fieldChanged, this, [this](int field) {
     const QString name = q_->qPlante.column(field).name.toLower();
-    if (name == "esp" || name == "var" || name == "numpl" || name == "parents") cNumFichChange();
+    if (name == "esp" || name == "var" || name == "numpl" || name == "parents") showPlantTitle();
   });
   connect(DBTreeView1, &PlantTree::nodeChanged, this, &TfDetailPl::DBTreeView1Change);
   connect(DBTreeView1, &PlantTree::plantDropped, this, &TfDetailPl::DBTreeView1DragDrop);
@@ -148,25 +148,28 @@ void TfDetailPl::cStkClick() {
 
 void TfDetailPl::cNumFichChange() {
   Query& p = q_->qPlante;
-  const bool hasRow = p.isActive() && p.recNo() >= 0;
   shownPlant_ = currentId(p, "idplante");
   binder_->refresh();
   applyStatusReadOnly(false);
+  showPlantTitle();
+  if (!pictureReloadBlock_) {
+    if (shownPlant_ > 0 && AffichImages) AffichImages(shownPlant_, 0);
+    else if (shownPlant_ <= 0 && EffaceImages) EffaceImages();
+  }
+  cTypeChange();
+}
+
+void TfDetailPl::showPlantTitle() {
+  Query& p = q_->qPlante;
+  const bool hasRow = p.isActive() && p.recNo() >= 0;
   if (hasRow) {
     const QString genre = lookupText(q_->qGenre, "idgenre", p.value("idgenre"), "lib_genr");
     lNom->setText(plantTitle(genre, p.value("esp").toString(), p.value("var").toString(), p.value("numpl").toInt()));
   } else {
     lNom->clear();
   }
-  for (const char* name : {"cEsp", "cVar", "cParents"}) {
-    auto* e = control<QLineEdit>(name);
-    e->setToolTip(longTextHint(e->text()));
-  }
-  if (!pictureReloadBlock_) {
-    if (shownPlant_ > 0 && AffichImages) AffichImages(shownPlant_, 0);
-    else if (shownPlant_ <= 0 && EffaceImages) EffaceImages();
-  }
-  cTypeChange();
+  for (const auto& [name, field] : {std::pair{"cEsp", "esp"}, {"cVar", "var"}, {"cParents", "parents"}})
+    control<QLineEdit>(name)->setToolTip(longTextHint(hasRow ? p.value(field).toString() : QString()));
 }
 
 void TfDetailPl::libCultEnter(QWidget* lookup) {

@@ -1,0 +1,169 @@
+#pragma once
+// The plant sheet on a small collection, with a main window that records what it is asked.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QtTest>
+#include <memory>
+
+#include "planttree.h"
+#include "settings.h"
+#include "shell.h"
+#include "tdata.h"
+#include "testservices.h"
+#include "tfdetailpl.h"
+
+namespace vd::test {
+
+class FakeShell : public Shell {
+ public:
+  QMdiArea area;
+  bool navigationEnabled = true;
+  int browserCalls = 0;
+  QStringList opened;
+  QMdiArea* mdiArea() override { return &area; }
+  void setNavigationEnabled(bool on) override { navigationEnabled = on; }
+  void AffichBrowser() override { ++browserCalls; }
+  QWidget* openForm(const QString& name) override {
+    opened << name;
+    return nullptr;
+  }
+  QPixmap logo() const override { return {}; }
+};
+
+// Ids of the fixture collection.
+struct Ids {
+  int orchid, cattleya, hybride, botanique;  // family, genus, two subgenera
+  int brom, tillandsia, especes;
+  int cact, mammillaria, sgCact;  // a family whose only plant has left the collection
+  int alba, bicolor, gone;        // plants: two in Botanique, one out of the collection
+};
+
+class SheetFixture {
+ public:
+  TempProgramDir dir;
+  TestServices ts;
+  Settings settings;
+  std::unique_ptr<TData> data;
+  FakeShell shell;
+  Navigation nav;
+  AppContext ctx;
+  std::unique_ptr<TfDetailPl> form;
+  Ids ids{};
+
+  void open() {
+    settings.DirAppli = dir.path();
+    settings.DirData = "data/";
+    data = std::make_unique<TData>(settings, ts.services);
+    data->Connect();
+    ctx = AppContext{&settings, &ts.services, data.get(), &shell, &nav};
+  }
+
+  Connection& db() { return data->connection(); }
+
+  int insert(const QString& table, const Params& values) {
+    QStringList names, markers;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+      names << it.key();
+      markers << ":" + it.key();
+    }
+    db().exec("insert into " + table + " (" + names.join(", ") + ") values (" + markers.join(", ") + ")", values);
+    return int(db().lastInsertId());
+  }
+
+  int plant(int f, int g, int s, const QString& esp, const QVariant& var, int numpl, bool stk, const QString& typ = "B") {
+    return insert("plante", {{"idfamille", f}, {"idgenre", g}, {"idsgenre", s}, {"esp", esp}, {"var", var},
+                             {"numpl", numpl}, {"stk", stk}, {"typ", typ}});
+  }
+
+  // A fresh collection and a fresh window, activated once as the main window would.
+  void reset() {
+    form.reset();
+    for (const char* t : {"famille", "genre", "sousgenre", "plante", "synonyme", "image", "floraison", "rempotage",
+                          "histo", "calendrier"})
+      db().execText(QStringLiteral("delete from %1").arg(t));
+    ts.dialogs.clear();
+    nav = Navigation{};
+    ids.orchid = insert("famille", {{"lib_fam", "Orchidaceae"}});
+    ids.cattleya = insert("genre", {{"idfamille", ids.orchid}, {"lib_genr", "Cattleya"}});
+    ids.hybride = insert("sousgenre", {{"idfamille", ids.orchid}, {"idgenre", ids.cattleya}, {"lib_sg", "Hybride"}});
+    ids.botanique =
+        insert("sousgenre", {{"idfamille", ids.orchid}, {"idgenre", ids.cattleya}, {"lib_sg", "Botanique"}});
+    ids.brom = insert("famille", {{"lib_fam", "Bromeliaceae"}});
+    ids.tillandsia = insert("genre", {{"idfamille", ids.brom}, {"lib_genr", "Tillandsia"}});
+    ids.especes = insert("sousgenre", {{"idfamille", ids.brom}, {"idgenre", ids.tillandsia}, {"lib_sg", "Especes"}});
+    ids.cact = insert("famille", {{"lib_fam", "Cactaceae"}});
+    ids.mammillaria = insert("genre", {{"idfamille", ids.cact}, {"lib_genr", "Mammillaria"}});
+    ids.sgCact = insert("sousgenre", {{"idfamille", ids.cact}, {"idgenre", ids.mammillaria}, {"lib_sg", "Sg"}});
+    ids.alba = plant(ids.orchid, ids.cattleya, ids.botanique, "alba", QVariant(), 1, true);
+    ids.bicolor = plant(ids.orchid, ids.cattleya, ids.botanique, "bicolor", "rubra", 1, true);
+    ids.gone = plant(ids.cact, ids.mammillaria, ids.sgCact, "elongata", QVariant(), 1, false);
+    shell.navigationEnabled = true;
+    form = std::make_unique<TfDetailPl>(ctx);
+    form->resize(1200, 800);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->FormActivate();
+  }
+
+  PlantTree* tree() { return form->tree(); }
+
+  // Ticks the three "show empty levels" boxes, so that subgenera without plants show.
+  void showEmptyLevels() {
+    auto* boxes = find<QListWidget>("cFamGenrVides");
+    for (int i = 0; i < 3; ++i) boxes->item(i)->setCheckState(Qt::Checked);
+  }
+
+  template <class T>
+  T* find(const QString& name) {
+    T* w = form->findChild<T*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+  QWidget* widget(const QString& name) { return find<QWidget>(name); }
+  bool enabled(const QString& name) { return widget(name)->isEnabled(); }
+
+  // Picks the node whose text starts with each part of the path in turn, as a click would.
+  QTreeWidgetItem* pick(const QStringList& path) {
+    QTreeWidgetItem* parent = tree()->invisibleRootItem();
+    QTreeWidgetItem* found = nullptr;
+    for (const QString& part : path) {
+      found = nullptr;
+      for (int i = 0; i < parent->childCount() && !found; ++i)
+        if (parent->child(i)->text(0).startsWith(part)) found = parent->child(i);
+      if (!found) return nullptr;
+      tree()->setCurrentItem(found);
+      parent = tree()->currentItem();
+    }
+    return found;
+  }
+
+  // Types into a line edit as a user does.
+  void type(const QString& name, const QString& text, bool clear = true) {
+    auto* e = find<QLineEdit>(name);
+    e->setFocus();
+    if (clear) {
+      e->selectAll();
+      QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(e, text);
+  }
+
+  void choose(const QString& name, const QString& text) {
+    auto* c = find<QComboBox>(name);
+    c->setFocus();
+    const int i = c->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+  }
+
+  void save() { QTest::keyClick(find<QWidget>("cEsp"), Qt::Key_F8); }
+
+  QVariant value(const QString& sql, const Params& params = {}) { return db().scalar(sql, params); }
+  Query& qPlante() { return form->qPlante(); }
+};
+
+}  // namespace vd::test

@@ -1,0 +1,372 @@
+// The plant sheet driven as a user drives it: new plants, checks, numbering, the record rules,
+// saving, refusals by the database and deletion.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+
+#include "sheetfixture.h"
+
+using namespace vd;
+using namespace vd::test;
+
+class TestTfDetailPl : public QObject {
+  Q_OBJECT
+  SheetFixture f;
+
+  // New plant in the Botanique subgenus of Cattleya, with the species typed.
+  void newPlant(const QString& subgenus, const QString& esp, const QString& var = QString()) {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", subgenus}));
+    QTest::keyClick(f.tree(), Qt::Key_Insert);
+    QCOMPARE(f.qPlante().state(), DataSetState::Insert);
+    if (f.qPlante().value("typ").toString().isEmpty()) f.choose("cType", "Botanique");
+    f.type("cEsp", esp);
+    if (!var.isEmpty()) f.type("cVar", var);
+  }
+
+ private slots:
+  void initTestCase() { f.open(); }
+  void init() { f.reset(); }
+
+  void newPlantTakesTypeFromSubgenus_data() {
+    QTest::addColumn<QString>("subgenus");
+    QTest::addColumn<QString>("typ");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Hybride") << "Hybride" << "H" << "cEsp";
+    QTest::newRow("Botanique") << "Botanique" << "B" << "cEsp";
+    QTest::newRow("other name") << "Especes" << "" << "cType";
+  }
+  void newPlantTakesTypeFromSubgenus() {
+    QFETCH(QString, subgenus);
+    QFETCH(QString, typ);
+    QFETCH(QString, focus);
+    f.showEmptyLevels();
+    const QStringList path = subgenus == "Especes" ? QStringList{"Bromeliaceae", "Tillandsia", "Especes"}
+                                                   : QStringList{"Orchidaceae", "Cattleya", subgenus};
+    QVERIFY(f.pick(path));
+    QVERIFY(f.enabled("bNew"));
+    QTest::keyClick(f.tree(), Qt::Key_Insert);
+    QCOMPARE(f.qPlante().state(), DataSetState::Insert);
+    QCOMPARE(f.qPlante().value("typ").toString(), typ);
+    QCOMPARE(f.qPlante().value("REPOS").toString(), QString("Non"));
+    QCOMPARE(f.qPlante().value("unit_plante").toString(), QString("cm"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    // While inserting nothing else can be picked or opened.
+    QVERIFY(f.enabled("bSave") && f.enabled("bCancel"));
+    QVERIFY(!f.enabled("bNew") && !f.enabled("bSup") && !f.enabled("Panel2") && !f.enabled("cListeChoix"));
+    QVERIFY(!f.shell.navigationEnabled);
+    QCOMPARE(f.find<QTabWidget>("PageControl1")->currentWidget()->objectName(), QString("TabDescript"));
+    QVERIFY(f.find<QDateEdit>("cDatSep")->isReadOnly());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+    QVERIFY(f.shell.navigationEnabled);
+    QVERIFY(f.enabled("Panel2"));
+  }
+
+  void requiredFieldsKeepTheRow_data() {
+    QTest::addColumn<bool>("withType");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no type") << false << "Type obligatoire" << "cType";
+    QTest::newRow("no species") << true << "Espèce obligatoire" << "cEsp";
+  }
+  void requiredFieldsKeepTheRow() {
+    QFETCH(bool, withType);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    f.showEmptyLevels();
+    QVERIFY(f.pick({"Bromeliaceae", "Tillandsia", "Especes"}));
+    QTest::keyClick(f.tree(), Qt::Key_Insert);
+    if (withType) f.choose("cType", "Hybride");
+    else f.type("cEsp", "Usneoides");
+    f.type("cVar", "Grise");
+    const int before = f.value("select count(*) from plante").toInt();
+    f.save();
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList{message});
+    QCOMPARE(f.qPlante().state(), DataSetState::Insert);
+    QCOMPARE(f.qPlante().value("var").toString(), QString("Grise"));
+    QCOMPARE(f.find<QLineEdit>("cVar")->text(), QString("Grise"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(f.value("select count(*) from plante").toInt(), before);
+  }
+
+  void copyNumbersFollowTheName() {
+    QList<int> numbers;
+    for (int i = 0; i < 2; ++i) {
+      newPlant("Botanique", "alba");
+      f.save();
+      QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+      numbers << f.qPlante().value("numpl").toInt();
+    }
+    newPlant("Botanique", "alba", "nova");
+    f.save();
+    numbers << f.qPlante().value("numpl").toInt();
+    QCOMPARE(numbers, (QList<int>{2, 3, 1}));
+    QCOMPARE(f.value("select count(*) from plante where esp = 'alba' and idsgenre = :s", {{"s", f.ids.botanique}}),
+             QVariant(4));
+    // The saved plant has its own-name synonym, and the header shows its copy number.
+    const int id = f.qPlante().value("idplante").toInt();
+    QCOMPARE(f.value("select count(*) from synonyme where idplante = :p and act = 1", {{"p", id}}).toInt(), 1);
+    f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba  - 3"});
+    QCOMPARE(f.find<QLabel>("lNom")->text(), QString("Cattleya alba  (3)"));
+    QCOMPARE(f.find<QLineEdit>("cNumFich")->text(), f.qPlante().value("idplante").toString());
+  }
+
+  void typeRuleOnSpecies_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("parentsEnabled");
+    QTest::newRow("botanical lowers, empties parents") << "Hybride" << "Alba Magna" << "Botanique" << "alba magna" << false;
+    QTest::newRow("hybrid capitalises") << "Botanique" << "alba magna" << "Hybride" << "Alba magna" << true;
+    QTest::newRow("primary keeps") << "Hybride primaire" << "aLBa" << "Hybride primaire" << "aLBa" << true;
+  }
+  void typeRuleOnSpecies() {
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(QString, type);
+    QFETCH(QString, stored);
+    QFETCH(bool, parentsEnabled);
+    f.showEmptyLevels();
+    QVERIFY(f.pick({"Bromeliaceae", "Tillandsia", "Especes"}));
+    QTest::keyClick(f.tree(), Qt::Key_Insert);
+    f.choose("cType", first);
+    const bool parentsTyped = f.enabled("cParents");
+    if (parentsTyped) f.type("cParents", "x");
+    f.type("cEsp", typed);
+    f.choose("cType", type);
+    QCOMPARE(f.find<QLineEdit>("cEsp")->text(), stored);
+    QCOMPARE(f.enabled("cParents"), parentsEnabled);
+    f.save();
+    const Params where{{"s", f.ids.especes}};
+    QCOMPARE(f.value("select esp from plante where idsgenre = :s", where).toString(), stored);
+    QCOMPARE(f.value("select parents from plante where idsgenre = :s", where).isNull(),
+             !(parentsTyped && parentsEnabled));
+  }
+
+  void noDormancyEmptiesTheDormancyNeeds() {
+    f.db().exec("update plante set repos = 'Hiver', tempr = 8, lumr = 2, airr = 20, hygror = 14, arrosr = 17, "
+                "engr = 24, tempa = 9 where idplante = :p",
+                {{"p", f.ids.alba}});
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    auto* repos = f.find<QComboBox>("cRepos");
+    QVERIFY(f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
+    repos->setFocus();
+    repos->lineEdit()->selectAll();
+    QTest::keyClicks(repos->lineEdit(), "Non");
+    QVERIFY(!f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
+    f.save();
+    QCOMPARE(f.value("select concat_ws(',', repos, tempr, lumr, airr, hygror, arrosr, engr, tempa) from plante "
+                     "where idplante = :p",
+                     {{"p", f.ids.alba}})
+                 .toString(),
+             QString("Non,9"));
+    repos->lineEdit()->selectAll();
+    QTest::keyClicks(repos->lineEdit(), "Sous abri");
+    QVERIFY(f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
+  }
+
+  void collectionStatusUntickAndRetick() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    auto* stk = f.find<QCheckBox>("cStk");
+    QVERIFY(stk->isChecked());
+    QVERIFY(f.find<QDateEdit>("cDatSep")->isReadOnly());
+    QVERIFY(f.find<QLineEdit>("cCauseSep")->isReadOnly());
+    QTest::mouseClick(stk, Qt::LeftButton, {}, QPoint(5, stk->height() / 2));
+    QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+    QVERIFY(!f.find<QDateEdit>("cDatSep")->isReadOnly());
+    QVERIFY(!f.find<QLineEdit>("cCauseSep")->isReadOnly());
+    QVERIFY(f.enabled("cRaisonsep") && !f.find<QLineEdit>("cPrixsep")->isReadOnly());
+    f.find<QDateEdit>("cDatSep")->setDate(QDate(2026, 3, 1));
+    f.type("cCauseSep", "Pourriture");
+    f.type("cPrixsep", "4");
+    f.choose("cRaisonsep", "Plante perdue");
+    QCOMPARE(f.qPlante().value("raisonsep").toInt(), 1);
+    QTest::mouseClick(stk, Qt::LeftButton, {}, QPoint(5, stk->height() / 2));
+    for (const char* col : {"CAUSESEP", "RAISONSEP", "PRIXSEP", "DATSEP"}) QVERIFY2(f.qPlante().isNull(col), col);
+    QVERIFY(f.find<QLineEdit>("cCauseSep")->isReadOnly());
+    QVERIFY(f.find<QLineEdit>("cCauseSep")->text().isEmpty());
+  }
+
+  void typingFilters_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("price comma") << "cPrix" << "12,5" << "prix" << "12.5";
+    QTest::newRow("sale price comma") << "cPrixsep" << "3,25" << "prixsep" << "3.25";
+    QTest::newRow("species quote") << "cEsp" << "d\"or" << "esp" << "d'or";
+    QTest::newRow("variety quote") << "cVar" << "\"rosa\"" << "var" << "'rosa'";
+  }
+  void typingFilters() {
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    if (control == "cPrixsep") {
+      auto* stk = f.find<QCheckBox>("cStk");
+      QTest::mouseClick(stk, Qt::LeftButton, {}, QPoint(5, stk->height() / 2));
+    }
+    f.type(control, typed);
+    f.save();
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList());
+    QCOMPARE(f.value("select " + column + " from plante where idplante = :p", {{"p", f.ids.alba}}).toString(), stored);
+  }
+
+  void longSpeciesShowsInItsHint_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("26") << 26 << true;
+    QTest::newRow("25") << 25 << false;
+  }
+  void longSpeciesShowsInItsHint() {
+    QFETCH(int, length);
+    QFETCH(bool, hint);
+    const QString esp = QString("a").repeated(length);
+    f.db().exec("update plante set esp = :e where idplante = :p", {{"e", esp}, {"p", f.ids.alba}});
+    f.form->FormActivate();
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "aaaa"}));
+    QCOMPARE(f.find<QLineEdit>("cEsp")->toolTip(), hint ? esp : QString());
+    QVERIFY(f.find<QLineEdit>("cVar")->toolTip().isEmpty());
+  }
+
+  void duplicateNameRefusedByTheDatabase() {
+    // bicolor rubra n°1 renamed alba rubra while an alba rubra n°1 exists.
+    f.plant(f.ids.orchid, f.ids.cattleya, f.ids.botanique, "alba", "rubra", 1, true);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    f.type("cEsp", "alba");
+    f.save();
+    const QStringList messages = f.ts.dialogs.texts("message");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains("Duplicata"), qPrintable(messages.first()));
+    QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+    QCOMPARE(f.find<QLineEdit>("cEsp")->text(), QString("alba"));
+    QCOMPARE(f.value("select esp from plante where idplante = :p", {{"p", f.ids.bicolor}}).toString(),
+             QString("bicolor"));
+    QVERIFY(!f.db().inTransaction());
+    // Fixing the name saves.
+    f.type("cEsp", "albata");
+    f.save();
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+    QCOMPARE(f.value("select esp from plante where idplante = :p", {{"p", f.ids.bicolor}}).toString(),
+             QString("albata"));
+  }
+
+  void deleteAfterOneConfirmation_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("no") << int(mbNo) << false;
+    QTest::newRow("yes") << int(mbYes) << true;
+  }
+  void deleteAfterOneConfirmation() {
+    QFETCH(int, answer);
+    QFETCH(bool, deleted);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.ts.dialogs.answers.enqueue(answer);
+    QTest::keyClick(f.tree(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.ts.dialogs.calls.size(), 1);
+    QCOMPARE(f.ts.dialogs.calls.first().defaultButton, int(mbNo));
+    QCOMPARE(f.ts.dialogs.calls.first().text,
+             QString("Cette opération supprimera définitivement toutes les informations concernant cette plante, "
+                     "confirmez-vous ?"));
+    QCOMPARE(f.value("select count(*) from plante where idplante = :p", {{"p", f.ids.alba}}).toInt(), deleted ? 0 : 1);
+    QCOMPARE(f.tree()->shownLines().join("|").contains("alba"), !deleted);
+  }
+
+  void keysFollowTheRules() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    // Del alone and Ctrl+Shift+Del never delete.
+    QTest::keyClick(f.tree(), Qt::Key_Delete);
+    QTest::keyClick(f.tree(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.ts.dialogs.calls.size(), 0);
+    // Nothing on the history tab.
+    auto* tabs = f.find<QTabWidget>("PageControl1");
+    tabs->setCurrentIndex(2);
+    QTest::keyClick(f.tree(), Qt::Key_Insert);
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+    tabs->setCurrentIndex(0);
+    f.type("cVar", "x");
+    tabs->setCurrentIndex(2);
+    QTest::keyClick(f.find<QWidget>("cEsp"), Qt::Key_F8);
+    QTest::keyClick(f.find<QWidget>("cEsp"), Qt::Key_Escape);
+    QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+    tabs->setCurrentIndex(0);
+    QTest::keyClick(f.find<QWidget>("cEsp"), Qt::Key_Escape);
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+    QVERIFY(f.qPlante().isNull("var"));
+  }
+
+  void activationWhileEditingRefreshesNothing() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.type("cVar", "nova");
+    f.db().exec("update plante set esp = 'changed' where idplante = :p", {{"p", f.ids.bicolor}});
+    const quint64 before = f.db().statementCount();
+    f.form->FormActivate();
+    QCOMPARE(f.db().statementCount(), before);
+    QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+    QCOMPARE(f.qPlante().value("var").toString(), QString("nova"));
+    QTest::keyClick(f.find<QWidget>("cEsp"), Qt::Key_Escape);
+    f.form->FormActivate();
+    QVERIFY(f.tree()->shownLines().join("|").contains("changed rubra"));
+  }
+
+  void newSourceIsTakenOnActivation() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QTest::mouseClick(f.find<QWidget>("bProductNew"), Qt::LeftButton);
+    QCOMPARE(f.shell.opened, QStringList{"fProduct"});
+    const int prod = f.insert("product", {{"nom", "Pépinière du Lac"}});
+    f.nav.IdProdNouveau = prod;
+    f.form->FormActivate();
+    QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+    QCOMPARE(f.find<QComboBox>("cIdProd")->currentText(), QString("Pépinière du Lac"));
+    f.form->FormDeactivate();
+    QCOMPARE(f.nav.IdProdNouveau, 0);
+    f.save();
+    QCOMPARE(f.value("select idprod from plante where idplante = :p", {{"p", f.ids.alba}}).toInt(), prod);
+  }
+
+  void culturePickListsShowTheirCategory() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* lum = f.find<QComboBox>("cLumA");
+    lum->setFocus();
+    QCOMPARE(f.form->qLibCult().filter(), QString("CAT = 1"));
+    for (int i = 0; i < lum->count(); ++i)
+      QCOMPARE(f.form->qLibCult().rowValue(i, f.form->qLibCult().fieldIndex("cat")).toInt(), 1);
+    f.choose("cLumA", "Ombre");
+    f.find<QComboBox>("cTempA")->setFocus();
+    QCOMPARE(f.form->qLibCult().filter(), QString("CAT = 2"));
+    f.find<QLineEdit>("cTempmini")->setFocus();
+    QCOMPARE(f.form->qLibCult().filter(), QString());
+    // Every lookup still shows its stored label once the filter is gone.
+    QCOMPARE(lum->currentText(), QString("Ombre"));
+    f.save();
+    QCOMPARE(f.value("select libcult from plante join libculture on luma = idlibcult where idplante = :p",
+                     {{"p", f.ids.alba}})
+                 .toString(),
+             QString("Ombre"));
+  }
+
+  void demoNoticeCanBeSwitchedOff() {
+    f.dir.writeFile("data/Verdisca.ini", "[Param]\nver_bd=1.6\naffbddemo=1\n");
+    f.settings.DirData = "data_demo/";
+    f.settings.affbddemo = 1;
+    f.dir.writeFile("data_demo/Verdisca.ini", "[Param]\nver_bd=1.6\naffbddemo=1\n");
+    TfDetailPl sheet(f.ctx);
+    auto* notice = sheet.findChild<QWidget*>("pBdDemo");
+    QVERIFY(notice && !notice->isHidden());
+    sheet.findChild<QCheckBox*>("cNePlusAfficher")->setChecked(true);
+    QTest::mouseClick(sheet.findChild<QWidget*>("Button1"), Qt::LeftButton);
+    QVERIFY(notice->isHidden());
+    QCOMPARE(f.settings.affbddemo, qint16(0));
+    QVERIFY(f.dir.readFile("data_demo/Verdisca.ini").contains("affbddemo=0"));
+    f.settings.DirData = "data/";
+  }
+};
+
+QTEST_MAIN(TestTfDetailPl)
+#include "test_tfdetailpl.moc"
