@@ -4,6 +4,7 @@
 // panel beside it, the keys Ins, Esc, F8 and Ctrl+Del, the main window's navigation bar held off
 // while the edited data set is being edited, maximised and normal cursor on activation.
 #include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
@@ -12,7 +13,6 @@
 class QHBoxLayout;
 class QSplitter;
 class QToolBar;
-class QToolButton;
 class QMdiSubWindow;
 
 #include "dataset.h"
