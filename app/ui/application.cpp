@@ -1,12 +1,43 @@
 #include "application.h"
 
 #include <QLibraryInfo>
+#include <QSocketNotifier>
 #include <QLocale>
 #include <QTranslator>
 
 #include "services.h"
 
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace vd {
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the event loop picks the byte up.
+void onTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
+}
+}  // namespace
+
+void Application::quitOnTerminationSignals() {
+  if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [] {
+    char byte;
+    [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+    closeAllWindows();
+    quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Verdisca");
@@ -23,11 +54,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 void Application::installFrenchTranslation() {
   const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  for (const char* name : {"qtbase_fr", "qt_fr"}) {
-    auto* t = new QTranslator(this);
-    if (t->load(name, dir)) installTranslator(t);
-    else delete t;
-  }
+  auto* t = new QTranslator(this);
+  if (t->load("qtbase_fr", dir)) installTranslator(t);
+  else delete t;
 }
 
 }  // namespace vd

@@ -15,6 +15,9 @@ class Application : public QApplication {
 
   // French standard dialogs (Qt's own translation).
   void installFrenchTranslation();
+  // A termination request from the system (logout, kill) closes the windows and ends the event
+  // loop, so that the database beside the program is shut down cleanly.
+  void quitOnTerminationSignals();
 
  private:
   DialogService* dialogs_ = nullptr;

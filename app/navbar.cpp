@@ -1,0 +1,73 @@
+#include "navbar.h"
+
+#include <QAction>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vd {
+
+NavBar::NavBar(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  setFixedWidth(128);
+}
+
+QToolButton* NavBar::addGroup(const QString& name, const QString& caption, const QIcon& icon) {
+  auto* b = new QToolButton(this);
+  b->setObjectName(name);
+  b->setText(caption);
+  b->setIcon(icon);
+  b->setIconSize(QSize(18, 18));
+  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  b->setFixedHeight(25);
+  b->setCheckable(true);
+  QFont f = b->font();
+  f.setBold(true);
+  b->setFont(f);
+  auto* items = new QWidget(this);
+  items->setObjectName(name + "Items");
+  auto* l = new QVBoxLayout(items);
+  l->setContentsMargins(4, 6, 4, 6);
+  l->setSpacing(4);
+  l->addStretch();
+  items->hide();
+  layout_->addWidget(b);
+  layout_->addWidget(items, 1);
+  groups_.insert(name, {b, items, l});
+  connect(b, &QToolButton::clicked, this, [this, name] { openGroup(name); });
+  if (open_.isEmpty()) openGroup(name);
+  return b;
+}
+
+QToolButton* NavBar::addItem(const QString& group, QAction* action) {
+  const Group& g = groups_[group];
+  auto* b = new QToolButton(g.items);
+  b->setObjectName("btn" + action->objectName());
+  b->setDefaultAction(action);
+  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  b->setIconSize(QSize(32, 32));
+  b->setAutoRaise(true);
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  g.layout->insertWidget(g.layout->count() - 1, b);
+  return b;
+}
+
+void NavBar::openGroup(const QString& name) {
+  if (!groups_.contains(name)) return;
+  open_ = name;
+  for (auto it = groups_.cbegin(); it != groups_.cend(); ++it) {
+    const bool isOpen = it.key() == name;
+    it->button->setChecked(isOpen);
+    it->items->setVisible(isOpen);
+  }
+  // The open group's items take the free height; the other groups' buttons stay at the bottom.
+  for (auto it = groups_.cbegin(); it != groups_.cend(); ++it)
+    layout_->setStretchFactor(it->items, it.key() == name ? 1 : 0);
+}
+
+}  // namespace vd

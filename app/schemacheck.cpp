@@ -1,0 +1,61 @@
+#include "schemacheck.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "config.h"
+#include "inifile.h"
+#include "services.h"
+#include "settings.h"
+#include "tdata.h"
+
+namespace vd {
+
+namespace {
+
+class WaitWindow : public QWidget {
+ public:
+  WaitWindow() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("WaitWindow");
+    setWindowTitle("Verdisca");
+    setFixedSize(300, 150);
+    auto* l = new QLabel("Mise à jour de la base de données.\nVeuillez patienter...", this);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPointSize(10);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    l->setPalette(p);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(l);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  }
+};
+
+}  // namespace
+
+bool startupSchemaCheck(Settings& s, TData& data, DialogService& dialogs) {
+  if (s.ver_bd == Settings::SchemaVersion) return true;
+  WaitWindow wait;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  wait.show();
+  QCoreApplication::processEvents();
+  struct RestoreCursor {
+    ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+  } restore;
+
+  if (!data.MajBD(Settings::SchemaVersion, s.ver_bd)) return false;
+  if (!IniFile(s.settingsFilePath()).exists()) {
+    errorBox(dialogs, "Fichier paramétrage : " + s.settingsFilePath() + " non trouvé");
+    return false;
+  }
+  s.ver_bd = Settings::SchemaVersion;
+  writeVerBd(s, s.ver_bd);
+  return true;
+}
+
+}  // namespace vd
