@@ -1,0 +1,41 @@
+#pragma once
+// The calendar's queries and what is read from them, without any window.
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "calendarrules.h"
+
+namespace vd {
+class DataSet;
+class Query;
+}  // namespace vd
+
+namespace vd::calendar {
+
+// One line of a day box or of the month list.
+struct EventLine {
+  QString text;  // "- " + title
+  EventStyle style;
+};
+
+// The period the month view's two queries were last opened for.
+struct LoadedPeriod {
+  QDate first, last;  // day query
+  int year = 0, month = 0;  // month query
+  void clear() { *this = LoadedPeriod(); }
+};
+
+// Opens the day query on the month of `day` unless it already holds it; true when it read.
+bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period);
+// Opens the month query on the month of `day` unless it already holds it; true when it read.
+bool loadMonthEvents(vd::Query& q, const QDate& day, LoadedPeriod& period);
+
+// Lines of the loaded day query grouped by day, in the query's order: one pass over the rows
+// serves every cell of the month.
+QHash<QDate, QList<EventLine>> linesByDay(const vd::DataSet& q, const QDate& today);
+// Lines of every row of the month query.
+QList<EventLine> monthLines(const vd::DataSet& q, const QDate& today);
+
+}  // namespace vd::calendar

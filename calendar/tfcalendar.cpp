@@ -1,0 +1,178 @@
+#include "tfcalendar.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "eventtext.h"
+#include "fctdiv.h"
+#include "formhelpers.h"
+#include "pictures.h"
+#include "query.h"
+#include "services.h"
+#include "shell.h"
+#include "tdata.h"
+#include "tfcalendar_jour.h"
+#include "windowstyle.h"
+
+using namespace vd::calendar;
+
+namespace {
+
+TfCalendar::AgendaPrinter& agendaPrinter() {
+  static TfCalendar::AgendaPrinter printer;
+  return printer;
+}
+
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isEnter(QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+void TfCalendar::setAgendaPrinter(AgendaPrinter printer) { agendaPrinter() = std::move(printer); }
+
+TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName("fCalendar");
+  setWindowTitle("Calendrier");
+  setWindowIcon(vd::icon(vd::Picture::Calendrier));
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  qCalendrier = new vd::Query(ctx_.data->connection(), this);
+  qCalendrier->setObjectName("qCalendrier");
+  qCalendrier->setReadOnly(true);
+  qCalendrier_mois = new vd::Query(ctx_.data->connection(), this);
+  qCalendrier_mois->setObjectName("qCalendrier_mois");
+  qCalendrier_mois->setReadOnly(true);
+
+  buildLayout();
+  vd::styleWindow(this, *ctx_.settings);
+  buildCells();
+  bImp->setEnabled(bool(agendaPrinter()));
+
+  cMois->installEventFilter(this);
+  cMois->viewport()->installEventFilter(this);
+  connect(bImp, &QToolButton::clicked, this, &TfCalendar::bImpClick);
+  connect(bexit, &QToolButton::clicked, this, &TfCalendar::bexitClick);
+
+  period_.clear();
+  Calendar1->setSelectedDate(today());
+  AffichCalendrier();
+  connect(Calendar1, &QCalendarWidget::selectionChanged, this, &TfCalendar::Calendar1Click);
+  connect(Calendar1, &QCalendarWidget::currentPageChanged, this, &TfCalendar::followPage);
+}
+
+TfCalendar::~TfCalendar() = default;
+
+QDate TfCalendar::today() const { return ctx_.services->clock->today(); }
+
+void TfCalendar::AffichCalendrier() {
+  const QDate picked = Calendar1->selectedDate();
+  {
+    WaitCursor wait;
+    loadDayEvents(*qCalendrier, picked, period_);
+    if (loadMonthEvents(*qCalendrier_mois, picked, period_)) AffichMois();
+  }
+  // Each cell takes its lines from the rows already loaded: one pass serves the whole month.
+  const QHash<QDate, QList<EventLine>> lines = linesByDay(*qCalendrier, today());
+  for (QFrame* cell : p) cell->hide();
+  for (int d = 1; d <= picked.daysInMonth(); ++d) {
+    const QDate day(picked.year(), picked.month(), d);
+    showCell(cellOfDay(picked, d), day, picked, lines.value(day));
+  }
+}
+
+void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const QList<EventLine>& lines) {
+  p[cell - 1]->show();
+  QLabel* title = l[cell - 1];
+  title->setText(vd::NomJour(day.dayOfWeek()) + " " + QString::number(day.day()));
+  title->show();
+  QTextEdit* box = j[cell - 1];
+  QPalette pal = box->palette();
+  pal.setColor(QPalette::Base, day == picked ? pickedDayBackground() : QApplication::palette().color(QPalette::Base));
+  box->setPalette(pal);
+  box->show();
+  AffichJournee(cell, lines);
+  box->setToolTip(QLocale().toString(day, QLocale::ShortFormat));
+  box->setProperty("day", day);
+}
+
+void TfCalendar::AffichJournee(int cell, const QList<EventLine>& lines) { showEventLines(j[cell - 1], lines); }
+
+void TfCalendar::AffichMois() { showEventLines(cMois, monthLines(*qCalendrier_mois, today())); }
+
+void TfCalendar::Calendar1Click() { AffichCalendrier(); }
+
+// Turning the calendar's page shows that month, on the same day number where it exists.
+void TfCalendar::followPage(int year, int month) {
+  const QDate picked = Calendar1->selectedDate();
+  if (picked.year() == year && picked.month() == month) return;
+  const QDate first(year, month, 1);
+  Calendar1->setSelectedDate(first.addDays(std::min(picked.day(), first.daysInMonth()) - 1));
+}
+
+void TfCalendar::j1DblClick(int cell) {
+  const QDate day = j[cell - 1]->property("day").toDate();
+  if (!day.isValid()) return;
+  TfCalendar_jour editor(ctx_, this);
+  if (editor.ShowJournee(day)) {
+    qCalendrier->refresh();
+    AffichCalendrier();
+  }
+}
+
+void TfCalendar::cMoisDblClick() {
+  TfCalendar_jour editor(ctx_, this);
+  if (editor.ShowMois(period_.year, period_.month)) {
+    qCalendrier_mois->refresh();
+    AffichMois();
+  }
+}
+
+void TfCalendar::bImpClick() {
+  if (agendaPrinter()) agendaPrinter()(ctx_, Calendar1->selectedDate(), this);
+}
+
+void TfCalendar::bexitClick() { vd::closeForm(this); }
+
+int TfCalendar::cellOf(QObject* o) const {
+  for (int i = 0; i < kCellCount; ++i)
+    if (j[i] && (o == j[i] || o == j[i]->viewport())) return i + 1;
+  return 0;
+}
+
+bool TfCalendar::eventFilter(QObject* o, QEvent* e) {
+  const bool open = e->type() == QEvent::MouseButtonDblClick || isEnter(e);
+  if (open) {
+    if (o == cMois || o == cMois->viewport()) return cMoisDblClick(), true;
+    if (const int cell = cellOf(o)) return j1DblClick(cell), true;
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void TfCalendar::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  bexit->move(width() - bexit->width() - 15, (header_->height() - bexit->height()) / 2);
+  bexit->raise();
+}
+
+void TfCalendar::closeEvent(QCloseEvent* e) {
+  if (ctx_.shell) {
+    ctx_.shell->setNavigationEnabled(true);
+    ctx_.shell->AffichBrowser();
+  }
+  e->accept();
+}

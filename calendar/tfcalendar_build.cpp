@@ -1,0 +1,189 @@
+// The month calendar's controls: header, month side, day grid and legend.
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "pictures.h"
+#include "tfcalendar.h"
+
+using namespace vd::calendar;
+
+namespace {
+
+QLabel* colouredLabel(const QString& text, const QColor& colour, bool bold, bool underline, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setProperty("vdKeepColour", true);
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  l->setPalette(pal);
+  QFont f = l->font();
+  f.setBold(bold);
+  f.setUnderline(underline);
+  l->setFont(f);
+  return l;
+}
+
+}  // namespace
+
+void TfCalendar::buildLayout() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(buildHeader());
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(8, 8, 8, 8);
+  body->setSpacing(8);
+  body->addWidget(buildMonthSide());
+  pAgMois = new QWidget(this);
+  pAgMois->setObjectName("pAgMois");
+  pAgMois->setFixedSize(gridSize());
+  pAgMois->setToolTip("Double clic ou [Entrée] pour modifier la journée");
+  body->addWidget(pAgMois, 0, Qt::AlignTop);
+  body->addWidget(buildLegend(), 0, Qt::AlignTop);
+  body->addStretch();
+  outer->addLayout(body, 1);
+}
+
+QWidget* TfCalendar::buildHeader() {
+  header_ = new QWidget(this);
+  header_->setObjectName("ToolBar1");
+  header_->setFixedHeight(40);
+  auto* h = new QHBoxLayout(header_);
+  h->setContentsMargins(8, 4, 8, 4);
+  auto tool = [this](const QString& name, vd::Picture picture, const QString& hint) {
+    auto* b = new QToolButton(header_);
+    b->setObjectName(name);
+    b->setIcon(vd::icon(picture));
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+  };
+  bImp = tool("bImp", vd::Picture::Print, "Imprimer le calendrier");
+  h->addWidget(bImp);
+  h->addStretch();
+  bexit = tool("bexit", vd::Picture::Exit, "Fermer");
+  bexit->setFixedSize(32, 32);
+  return header_;
+}
+
+QWidget* TfCalendar::buildMonthSide() {
+  auto* side = new QWidget(this);
+  auto* v = new QVBoxLayout(side);
+  v->setContentsMargins(0, 0, 0, 0);
+
+  Calendar1 = new QCalendarWidget(side);
+  Calendar1->setObjectName("Calendar1");
+  Calendar1->setLocale(QLocale(QLocale::French, QLocale::France));
+  Calendar1->setFirstDayOfWeek(Qt::Monday);
+  Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  Calendar1->setFixedSize(280, 200);
+  if (auto* days = Calendar1->findChild<QTableView*>("qt_calendar_calendarview")) {
+    QPalette pal = days->palette();
+    pal.setColor(QPalette::Base, calendarBackground());
+    pal.setColor(QPalette::AlternateBase, calendarBackground());
+    days->setPalette(pal);
+    days->setProperty("vdKeepColour", true);
+  }
+  v->addWidget(Calendar1);
+
+  v->addSpacing(10);
+  auto* lMois = colouredLabel("Evènements du mois", QColor(0x80, 0, 0), true, false, side);
+  lMois->setObjectName("lMois");
+  v->addWidget(lMois);
+
+  cMois = new QTextEdit(side);
+  cMois->setObjectName("cMois");
+  cMois->setReadOnly(true);
+  cMois->setLineWrapMode(QTextEdit::NoWrap);
+  cMois->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  cMois->setToolTip("Double clic ou [Entrée] pour ajouter ou modifier un évènement");
+  QPalette pal = cMois->palette();
+  pal.setColor(QPalette::Text, monthListColour());
+  cMois->setPalette(pal);
+  cMois->setFixedWidth(280);
+  v->addWidget(cMois, 1);
+  return side;
+}
+
+QWidget* TfCalendar::buildLegend() {
+  auto* legend = new QWidget(this);
+  legend->setObjectName("pLegende");
+  auto* v = new QVBoxLayout(legend);
+  v->setContentsMargins(4, 20, 4, 4);
+  const QColor text = QApplication::palette().color(QPalette::WindowText);
+  auto section = [&](const QString& heading, bool past) {
+    v->addWidget(colouredLabel(heading, text, true, true, legend));
+    for (int kind : {KindRepotting, KindHistory, KindTask}) {
+      const EventStyle s = eventStyle(kind, past);
+      v->addWidget(colouredLabel(kindWord(kind), s.colour, s.bold, false, legend));
+    }
+  };
+  section("Evènements passés", true);
+  v->addSpacing(12);
+  section("Evènements du jour et à venir", false);
+  v->addStretch();
+  return legend;
+}
+
+// Made after the window's field colouring: the day boxes keep their own backgrounds, the picked
+// day's highlight among them.
+void TfCalendar::buildCells() {
+  QFont small = font();
+  small.setPointSize(8);
+  QFont bold = small;
+  bold.setBold(true);
+  for (int i = 1; i <= kCellCount; ++i) {
+    const QRect g = cellGeometry(i);
+    auto* cell = new QFrame(pAgMois);
+    cell->setObjectName(QStringLiteral("p%1").arg(i));
+    cell->setFrameShape(QFrame::Box);
+    cell->setFrameShadow(QFrame::Plain);
+    cell->setLineWidth(1);
+    cell->setProperty("vdKeepColour", true);
+    QPalette border = cell->palette();
+    border.setColor(QPalette::WindowText, QColor(0xB0, 0xB0, 0xB0));
+    cell->setPalette(border);
+    cell->setGeometry(g);
+    // Title and box sit inside the cell's one-pixel border, so neighbouring days stay apart.
+    const QRect inside = QRect(QPoint(0, 0), g.size()).adjusted(1, 1, -1, -1);
+
+    auto* title = new QLabel(cell);
+    title->setObjectName(QStringLiteral("l%1").arg(i));
+    title->setGeometry(inside.left(), inside.top(), inside.width(), 16);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(bold);
+    title->setAutoFillBackground(true);
+    title->setProperty("vdKeepColour", true);
+    QPalette tp = title->palette();
+    tp.setColor(QPalette::Window, cellTitleBackground());
+    tp.setColor(QPalette::WindowText, Qt::black);
+    title->setPalette(tp);
+
+    auto* box = new QTextEdit(cell);
+    box->setObjectName(QStringLiteral("j%1").arg(i));
+    box->setGeometry(inside.left(), inside.top() + 16, inside.width(), inside.height() - 16);
+    box->setReadOnly(true);
+    box->setFont(small);
+    box->setLineWrapMode(QTextEdit::NoWrap);
+    // The bar shows when the day holds more lines than the box: a 100-pixel cell cannot spare it.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setFrameShape(QFrame::NoFrame);
+    box->installEventFilter(this);
+    box->viewport()->installEventFilter(this);
+
+    p[i - 1] = cell;
+    l[i - 1] = title;
+    j[i - 1] = box;
+    cell->hide();
+  }
+}

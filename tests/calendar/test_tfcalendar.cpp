@@ -1,0 +1,295 @@
+// The month calendar as a user sees it: which cells show, how events are drawn, which events are
+// hidden, how little it reads, and the editors it opens.
+#include <QtTest>
+#include <QtWidgets>
+
+#include "calendardb.h"
+#include "query.h"
+#include "tfcalendar.h"
+#include "tfajtache.h"
+#include "tfcalendar_jour.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+const QColor kPickedDay(0xDF, 0xDF, 0xFF);  // $FFDFDF in blue-green-red order
+
+}  // namespace
+
+class TestTfCalendar : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { db_.open(); }
+  void init() { db_.reset(); }
+  void cleanup() { delete window_; }
+
+  void monthIsLaidOut();
+  void dayEventsDrawn_data();
+  void dayEventsDrawn();
+  void monthEventsDrawn_data();
+  void monthEventsDrawn();
+  void eventsOfPlantsOutOfTheCollectionHidden();
+  void eventsOfADayInTimeOrder();
+  void pickingADayOfTheMonthReadsNothing();
+  void editorsOpenOnDoubleClickAndEnter();
+  void savedTaskShowsAfterTheEditorCloses();
+  void printButtonWaitsForTheAgenda();
+  void closingGivesTheNavigationBack();
+  void screenshot();
+
+ private:
+  TfCalendar* open(const QDate& day = QDate());
+  QTextEdit* boxOf(const QDate& day) const;
+
+  CalendarDb db_;
+  QPointer<TfCalendar> window_;
+};
+
+TfCalendar* TestTfCalendar::open(const QDate& day) {
+  delete window_;
+  window_ = new TfCalendar(db_.ctx);
+  window_->resize(1280, 800);
+  window_->show();
+  if (day.isValid()) window_->Calendar1->setSelectedDate(day);
+  return window_;
+}
+
+QTextEdit* TestTfCalendar::boxOf(const QDate& day) const {
+  return window_->j[calendar::cellOfDay(day, day.day()) - 1];
+}
+
+void TestTfCalendar::monthIsLaidOut() {
+  // March 2025 starts on a Saturday and reaches the sixth row.
+  TfCalendar* w = open(QDate(2025, 3, 15));
+  QCOMPARE(w->windowTitle(), QString("Calendrier"));
+  for (int cell = 1; cell <= 42; ++cell)
+    QCOMPARE(w->p[cell - 1]->isVisible(), cell >= 6 && cell <= 36);
+  QCOMPARE(w->l[5]->text(), QString("Samedi 1"));
+  QCOMPARE(w->l[6]->text(), QString("Dimanche 2"));
+  QCOMPARE(w->l[35]->text(), QString("Lundi 31"));
+  QCOMPARE(w->p[35]->geometry(), QRect(10, 545, 100, 105));
+  // The picked day is highlighted, and only that one.
+  QCOMPARE(boxOf(QDate(2025, 3, 15))->palette().color(QPalette::Base), kPickedDay);
+  QVERIFY(boxOf(QDate(2025, 3, 14))->palette().color(QPalette::Base) != kPickedDay);
+  QCOMPARE(boxOf(QDate(2025, 3, 14))->property("day").toDate(), QDate(2025, 3, 14));
+
+  // Back to a month of 28 days starting on Monday: the cells of the longer month go.
+  w->Calendar1->setSelectedDate(QDate(2021, 2, 10));
+  for (int cell = 1; cell <= 42; ++cell) QCOMPARE(w->p[cell - 1]->isVisible(), cell <= 28);
+  QCOMPARE(w->l[27]->text(), QString("Dimanche 28"));
+}
+
+void TestTfCalendar::dayEventsDrawn_data() {
+  QTest::addColumn<int>("offset");  // days from today
+  QTest::addColumn<QVariant>("typ");
+  QTest::addColumn<QColor>("colour");
+  QTest::addColumn<bool>("bold");
+  const QColor repotPast(0xAE, 0, 0), repotNext(0, 0x80, 0x40);
+  QTest::newRow("repotting yesterday") << -1 << QVariant(1) << repotPast << false;
+  QTest::newRow("repotting today") << 0 << QVariant(1) << repotNext << true;
+  QTest::newRow("no kind today") << 0 << QVariant() << repotNext << true;
+  QTest::newRow("history yesterday") << -1 << QVariant(2) << QColor(0xFF, 0x80, 0) << false;
+  QTest::newRow("history tomorrow") << 1 << QVariant(2) << QColor(0, 0x80, 0xFF) << true;
+  QTest::newRow("task last week") << -7 << QVariant(3) << QColor(0xFF, 0x09, 0xFF) << false;
+  QTest::newRow("task today") << 0 << QVariant(3) << QColor(0x98, 0x3A, 0xA3) << true;
+}
+
+void TestTfCalendar::dayEventsDrawn() {
+  QFETCH(int, offset);
+  QFETCH(QVariant, typ);
+  QFETCH(QColor, colour);
+  QFETCH(bool, bold);
+  const QDate day = db_.today().addDays(offset);
+  db_.dayEvent(day, typ, "Cattleya");
+  open(day);
+  const QList<ShownLine> lines = shownLines(boxOf(day));
+  QCOMPARE(lines.size(), 1);
+  QCOMPARE(lines[0].text, QString("- Cattleya"));
+  QCOMPARE(lines[0].colour, colour);
+  QCOMPARE(lines[0].bold, bold);
+}
+
+void TestTfCalendar::monthEventsDrawn_data() {
+  QTest::addColumn<int>("months");  // from today's month
+  QTest::addColumn<QVariant>("typ");
+  QTest::addColumn<QColor>("colour");
+  QTest::addColumn<bool>("bold");
+  QTest::newRow("repotting reminder this month") << 0 << QVariant(1) << QColor(0, 0x80, 0x40) << true;
+  QTest::newRow("repotting reminder last month") << -1 << QVariant(1) << QColor(0xAE, 0, 0) << false;
+  QTest::newRow("task this month") << 0 << QVariant(3) << QColor(0x98, 0x3A, 0xA3) << true;
+  QTest::newRow("task of last year's December") << -5 << QVariant(3) << QColor(0xFF, 0x09, 0xFF) << false;
+  QTest::newRow("task next January") << 8 << QVariant(3) << QColor(0x98, 0x3A, 0xA3) << true;
+}
+
+void TestTfCalendar::monthEventsDrawn() {
+  QFETCH(int, months);
+  QFETCH(QVariant, typ);
+  QFETCH(QColor, colour);
+  QFETCH(bool, bold);
+  const QDate month = db_.today().addMonths(months);
+  db_.monthEvent(month.year(), month.month(), typ, "Rempoter");
+  db_.monthEvent(month.year() + 1, month.month(), typ, "Autre année");
+  TfCalendar* w = open();
+  // Browsing there from today's month.
+  w->Calendar1->setSelectedDate(month);
+  const QList<ShownLine> lines = shownLines(w->cMois);
+  QCOMPARE(lines.size(), 1);
+  QCOMPARE(lines[0].text, QString("- Rempoter"));
+  QCOMPARE(lines[0].colour, colour);
+  QCOMPARE(lines[0].bold, bold);
+}
+
+void TestTfCalendar::eventsOfPlantsOutOfTheCollectionHidden() {
+  const QDate day = db_.today();
+  const int gone = db_.plant(false), kept = db_.plant(true);
+  db_.dayEvent(day, 1, "Plante sortie", gone);
+  db_.dayEvent(day, 1, "Plante présente", kept);
+  db_.dayEvent(day, 2, "Plante supprimée", 99999);
+  db_.dayEvent(day, 3, "Sans plante", 0);
+  db_.monthEvent(day.year(), day.month(), 1, "Rappel sortie", gone);
+  db_.monthEvent(day.year(), day.month(), 1, "Rappel présente", kept);
+  TfCalendar* w = open();
+  QCOMPARE(shownTexts(boxOf(day)),
+           QStringList({"- Plante présente", "- Plante supprimée", "- Sans plante"}));
+  QCOMPARE(shownTexts(w->cMois), QStringList({"- Rappel présente"}));
+}
+
+void TestTfCalendar::eventsOfADayInTimeOrder() {
+  const QDate day = db_.today().addDays(1);
+  for (const char* heure : {"14:00", "09:30", ""}) {
+    const int id = db_.dayEvent(day, 3, QString("Tâche ") + heure);
+    if (*heure) db_.db().exec("update calendrier set heure = :h where idcalendrier = :id", {{"h", heure}, {"id", id}});
+  }
+  db_.dayEvent(day.addDays(1), 3, "Lendemain");
+  open();
+  QCOMPARE(shownTexts(boxOf(day)), QStringList({"- Tâche ", "- Tâche 09:30", "- Tâche 14:00"}));
+}
+
+void TestTfCalendar::pickingADayOfTheMonthReadsNothing() {
+  const QDate today = db_.today();
+  db_.dayEvent(today.addDays(3), 3, "Arroser");
+  TfCalendar* w = open();
+  QSignalSpy statements(&db_.db(), &Connection::statementSent);
+
+  w->Calendar1->setSelectedDate(today.addDays(3));
+  QCOMPARE(statements.count(), 0);
+  // The highlight moved and the events are still shown.
+  QCOMPARE(boxOf(today.addDays(3))->palette().color(QPalette::Base), kPickedDay);
+  QVERIFY(boxOf(today)->palette().color(QPalette::Base) != kPickedDay);
+  QCOMPARE(shownTexts(boxOf(today.addDays(3))), QStringList({"- Arroser"}));
+
+  // Another month reads its day events and its month events, once each.
+  w->Calendar1->setSelectedDate(today.addMonths(1));
+  QCOMPARE(statements.count(), 2);
+  w->Calendar1->setSelectedDate(today.addMonths(1).addDays(1));
+  QCOMPARE(statements.count(), 2);
+}
+
+void TestTfCalendar::editorsOpenOnDoubleClickAndEnter() {
+  QStringList captions;
+  db_.ts.dialogs.onExec = [&](QWidget* dialog) {
+    captions << dialog->windowTitle();
+    return 0;
+  };
+  const QDate day(2026, 5, 20);
+  TfCalendar* w = open(day);
+  QTest::mouseDClick(boxOf(day)->viewport(), Qt::LeftButton);
+  boxOf(day.addDays(1))->setFocus();
+  QTest::keyClick(boxOf(day.addDays(1)), Qt::Key_Return);
+  QTest::mouseDClick(w->cMois->viewport(), Qt::LeftButton);
+  QTest::keyClick(w->cMois, Qt::Key_Enter);
+  const QString day1 = QLocale().toString(day, QLocale::ShortFormat);
+  const QString day2 = QLocale().toString(day.addDays(1), QLocale::ShortFormat);
+  QCOMPARE(captions, QStringList({"Détail de la journée du " + day1, "Détail de la journée du " + day2,
+                                  "Détail du mois : Mai 2026", "Détail du mois : Mai 2026"}));
+}
+
+void TestTfCalendar::savedTaskShowsAfterTheEditorCloses() {
+  const QDate day = db_.today().addDays(2);
+  TfCalendar* w = open(day);
+  db_.ts.dialogs.onExec = [&](QWidget* dialog) {
+    auto* editor = qobject_cast<TfCalendar_jour*>(dialog);
+    editor->bNewClick();
+    QTest::keyClicks(editor->cTitre, "Traiter");
+    editor->bSaveClick();
+    return 0;
+  };
+  QTest::mouseDClick(boxOf(day)->viewport(), Qt::LeftButton);
+  QCOMPARE(shownTexts(boxOf(day)), QStringList({"- Traiter"}));
+
+  db_.ts.dialogs.onExec = [&](QWidget* dialog) {
+    auto* editor = qobject_cast<TfCalendar_jour*>(dialog);
+    editor->bNewClick();
+    QTest::keyClicks(editor->cTitre, "Diviser");
+    editor->bSaveClick();
+    return 0;
+  };
+  QTest::mouseDClick(w->cMois->viewport(), Qt::LeftButton);
+  QCOMPARE(shownTexts(w->cMois), QStringList({"- Diviser"}));
+  QCOMPARE(db_.rows("ev_mois = 1 and annee = :a and mois = :m", {{"a", day.year()}, {"m", day.month()}}).rows.size(), 1);
+}
+
+void TestTfCalendar::printButtonWaitsForTheAgenda() {
+  QVERIFY(!open()->bImp->isEnabled());
+  QList<QDate> printed;
+  TfCalendar::setAgendaPrinter([&](AppContext&, const QDate& day, QWidget*) { printed << day; });
+  TfCalendar* w = open(QDate(2026, 6, 3));
+  QVERIFY(w->bImp->isEnabled());
+  QTest::mouseClick(w->bImp, Qt::LeftButton);
+  TfCalendar::setAgendaPrinter(nullptr);
+  QCOMPARE(printed, QList<QDate>({QDate(2026, 6, 3)}));
+}
+
+void TestTfCalendar::closingGivesTheNavigationBack() {
+  TfCalendar* w = open();
+  QTest::mouseClick(w->bexit, Qt::LeftButton);
+  QTRY_VERIFY(window_.isNull());
+  QCOMPARE(db_.shell.navigation, QList<bool>({true}));
+  QCOMPARE(db_.shell.browserCalls, 1);
+}
+
+// VD_SCREENSHOT=<file.png> saves a month holding events of every kind, and beside it the day
+// editor (<file>-jour.png) and the task dialog (<file>-tache.png).
+void TestTfCalendar::screenshot() {
+  const QString file = qEnvironmentVariable("VD_SCREENSHOT");
+  if (file.isEmpty()) QSKIP("VD_SCREENSHOT not set");
+  const QDate today = db_.today();
+  const int kept = db_.plant(true);
+  db_.dayEvent(today.addDays(-10), 1, "Rempotage Cattleya", kept);
+  db_.dayEvent(today.addDays(-10), 2, "Floraison Dendrobium", kept);
+  db_.dayEvent(today.addDays(-3), 3, "Engrais");
+  db_.dayEvent(today.addDays(-1), QVariant(), "Ancien rempotage");
+  db_.dayEvent(today, 1, "Rempotage Vanda", kept);
+  db_.dayEvent(today, 2, "Bouture Phalaenopsis", kept);
+  db_.dayEvent(today, 3, "Arrosage");
+  for (int i = 0; i < 8; ++i) db_.dayEvent(today.addDays(4), 3, QString("Tâche %1").arg(i + 1));
+  db_.dayEvent(today.addDays(6), 2, "Nouvelle pousse", kept);
+  db_.monthEvent(today.year(), today.month(), 1, "Rempoter Oncidium", kept);
+  db_.monthEvent(today.year(), today.month(), 3, "Nettoyer la serre");
+  TfCalendar* w = open();
+  w->resize(1280, 760);
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QVERIFY(w->grab().save(file));
+
+  const QString base = file.chopped(4);
+  db_.dayEvent(today, 3, "Annulé", 0, true);
+  db_.ts.dialogs.onExec = [&](QWidget* dialog) {
+    dialog->show();
+    if (QTest::qWaitForWindowExposed(dialog)) dialog->grab().save(base + "-jour.png");
+    return 0;
+  };
+  QTest::mouseDClick(boxOf(today)->viewport(), Qt::LeftButton);
+  db_.ts.dialogs.onExec = [&](QWidget* dialog) {
+    dialog->show();
+    if (QTest::qWaitForWindowExposed(dialog)) dialog->grab().save(base + "-tache.png");
+    return 0;
+  };
+  TfAjTache task(db_.ctx);
+  task.SetId(kept);
+  task.Nouv_Tache();
+}
+
+QTEST_MAIN(TestTfCalendar)
+#include "test_tfcalendar.moc"
