@@ -55,7 +55,7 @@ const QStringList& dormancyColumns() {
 
 bool noDormancy(const QString& repos) { return repos == "Non"; }
 
-QString plantTitle(const QString& genre, const QString& esp, const QString& var, int numpl) {
+QString sheetTitle(const QString& genre, const QString& esp, const QString& var, int numpl) {
   QString t = genre + " " + esp + " " + var;
   if (numpl >= 2) t += " (" + QString::number(numpl) + ")";
   return t;

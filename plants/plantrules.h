@@ -39,7 +39,7 @@ const QStringList& dormancyColumns();
 bool noDormancy(const QString& repos);
 
 // "Genre esp var", with " (n)" from copy 2 on.
-QString plantTitle(const QString& genre, const QString& esp, const QString& var, int numpl);
+QString sheetTitle(const QString& genre, const QString& esp, const QString& var, int numpl);
 // A text shown whole in its hint when it is too long for its field.
 QString longTextHint(const QString& text);
 

@@ -164,7 +164,7 @@ void TfDetailPl::showPlantTitle() {
   const bool hasRow = p.isActive() && p.recNo() >= 0;
   if (hasRow) {
     const QString genre = lookupText(q_->qGenre, "idgenre", p.value("idgenre"), "lib_genr");
-    lNom->setText(plantTitle(genre, p.value("esp").toString(), p.value("var").toString(), p.value("numpl").toInt()));
+    lNom->setText(sheetTitle(genre, p.value("esp").toString(), p.value("var").toString(), p.value("numpl").toInt()));
   } else {
     lNom->clear();
   }

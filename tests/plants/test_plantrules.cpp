@@ -86,8 +86,8 @@ class TestPlantRules : public QObject {
   }
 
   void texts() {
-    QCOMPARE(plantTitle("Cattleya", "alba", "", 1), QString("Cattleya alba "));
-    QCOMPARE(plantTitle("Cattleya", "alba", "rubra", 2), QString("Cattleya alba rubra (2)"));
+    QCOMPARE(sheetTitle("Cattleya", "alba", "", 1), QString("Cattleya alba "));
+    QCOMPARE(sheetTitle("Cattleya", "alba", "rubra", 2), QString("Cattleya alba rubra (2)"));
     QCOMPARE(plantNodeText("alba", "rubra", 1), QString("alba rubra"));
     QCOMPARE(plantNodeText("alba", "", 3), QString("alba  - 3"));
     QCOMPARE(levelNodeText("Orchidaceae", 12), QString("Orchidaceae (12)"));

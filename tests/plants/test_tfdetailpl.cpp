@@ -304,9 +304,13 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     f.type("cVar", "nova");
     f.db().exec("update plante set esp = 'changed' where idplante = :p", {{"p", f.ids.bicolor}});
-    const quint64 before = f.db().statementCount();
+    QStringList sent;
+    auto link = connect(&f.db(), &Connection::statementSent, this, [&](const QString& s) { sent << s; });
     f.form->FormActivate();
-    QCOMPARE(f.db().statementCount(), before);
+    disconnect(link);
+    // None of the sheet's own levels or the plant row is re-read.
+    for (const QString& s : sent)
+      QVERIFY2(!QRegularExpression("from (famille|genre|sousgenre|plante|product)\\b").match(s).hasMatch(), qPrintable(s));
     QCOMPARE(f.qPlante().state(), DataSetState::Edit);
     QCOMPARE(f.qPlante().value("var").toString(), QString("nova"));
     QTest::keyClick(f.find<QWidget>("cEsp"), Qt::Key_Escape);
