@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "shell.h"
+#include "tfcalendar.h"
 #include "tfparam.h"
 
 namespace vd {
@@ -8,6 +9,7 @@ namespace vd {
 const QHash<QString, FormFactory>& formFactories() {
   static const QHash<QString, FormFactory> factories = {
       {"fParam", [](AppContext& c) -> QWidget* { return new TfParam(c); }},
+      {"fCalendar", [](AppContext& c) -> QWidget* { return new TfCalendar(c); }},
   };
   return factories;
 }
