@@ -69,6 +69,11 @@ void Synonymes::Nouveau1Click() {
     TfAjSynonyme dlg(ctx_, window());
     dlg.SetId(ids.idfamille, ids.idgenre, ids.idsgenre, ids.idplante);
     dlg.Execute();
+  } catch (const DbError& e) {
+    errorBox(*ctx_.services->dialogs, e.message());
+  }
+  // The sheet's refresh and the end of its picture block run whatever happened above.
+  try {
     if (afterDialog) afterDialog();
     qSynonyme_.refresh();
   } catch (const DbError& e) {

@@ -1,4 +1,5 @@
 #include "tfdetailpl.h"
+#include "plantpages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +48,7 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   Splitter1->handle(0);
   buildLeftPanel();
   buildPages();
+  vd::installPlantPages(*this);
   Splitter1->addWidget(Panel2);
   Splitter1->addWidget(PageControl1);
   Splitter1->setStretchFactor(1, 1);
