@@ -20,6 +20,9 @@
 #include "services.h"
 #include "tdata.h"
 #include "tfdetailpl.h"
+#ifdef VD_HAVE_CALENDAR
+#include "tfajtache.h"
+#endif
 
 using namespace vd;
 
@@ -187,7 +190,11 @@ void TfDetailPl::bProductNewClick() {
 }
 
 void TfDetailPl::bTacheClick() {
-  // The task dialog comes with the calendar.
+#ifdef VD_HAVE_CALENDAR
+  TfAjTache dialog(ctx_, this);
+  dialog.SetId(currentId(q_->qPlante, "idplante"));
+  dialog.Nouv_Tache();
+#endif
 }
 
 bool TfDetailPl::innerFilter(QObject* o, QEvent* e) {

@@ -333,6 +333,13 @@ class TestTfDetailPl : public QObject {
     QCOMPARE(f.value("select idprod from plante where idplante = :p", {{"p", f.ids.alba}}).toInt(), prod);
   }
 
+  void taskButtonOpensTheTaskDialog() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QVERIFY(f.enabled("bTache"));
+    QTest::mouseClick(f.widget("bTache"), Qt::LeftButton);
+    QCOMPARE(f.ts.dialogs.count("exec"), 1);
+  }
+
   void culturePickListsShowTheirCategory() {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     f.find<QTabWidget>("PageControl1")->setCurrentIndex(1);
