@@ -2,7 +2,12 @@
 
 #include "shell.h"
 #include "tfcalendar.h"
+#include "tffamille.h"
+#include "tfgenre.h"
+#include "tflibcult.h"
 #include "tfparam.h"
+#include "tfproduct.h"
+#include "tfsgenre.h"
 
 namespace vd {
 
@@ -10,6 +15,11 @@ const QHash<QString, FormFactory>& formFactories() {
   static const QHash<QString, FormFactory> factories = {
       {"fParam", [](AppContext& c) -> QWidget* { return new TfParam(c); }},
       {"fCalendar", [](AppContext& c) -> QWidget* { return new TfCalendar(c); }},
+      {"fFamille", [](AppContext& c) -> QWidget* { return new TfFamille(c); }},
+      {"fGenre", [](AppContext& c) -> QWidget* { return new TfGenre(c); }},
+      {"fSGenre", [](AppContext& c) -> QWidget* { return new TfSGenre(c); }},
+      {"fProduct", [](AppContext& c) -> QWidget* { return new TfProduct(c); }},
+      {"fLibCult", [](AppContext& c) -> QWidget* { return new TfLibCult(c); }},
   };
   return factories;
 }

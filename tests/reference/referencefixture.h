@@ -139,7 +139,8 @@ inline void click(QWidget* window, const QString& button) {
   QTest::mouseClick(control<QToolButton>(window, button), Qt::LeftButton);
 }
 
-// Clicks the tree node with that text (a path "family/genus/..." when it is not at the top).
+// Clicks the tree nodes of a path "family/genus/..." one after the other, as a user opens a
+// branch before picking in it; a node is found by the beginning of its text.
 inline bool pickNode(QWidget* window, const QString& path) {
   auto* tree = control<QTreeView>(window, "DBTreeView1");
   QModelIndex at;
@@ -148,10 +149,11 @@ inline bool pickNode(QWidget* window, const QString& path) {
         tree->model()->match(tree->model()->index(0, 0, at), Qt::DisplayRole, part, 1, Qt::MatchStartsWith);
     if (hits.isEmpty()) return false;
     at = hits.first();
+    tree->scrollTo(at);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
+    if (tree->currentIndex() != at) return false;
   }
-  tree->scrollTo(at);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
-  return tree->currentIndex() == at;
+  return true;
 }
 
 }  // namespace vd::test
