@@ -51,6 +51,9 @@ PlantProdGrid::PlantProdGrid(DataSet* plants, QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setWordWrap(false);
   QPalette p = palette();
   for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, QPalette::HighlightedText, Qt::white);
   setPalette(p);
@@ -71,9 +74,23 @@ void PlantProdGrid::setColumns() {
     setColumnHidden(f, false);
     horizontalHeader()->moveSection(horizontalHeader()->visualIndex(f), visual++);
     const int titleWidth = horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(col.title)) + 16;
-    setColumnWidth(f, std::max(col.width * charWidth + 12, titleWidth));
+    baseWidths_.insert(f, std::max(col.width * charWidth + 12, titleWidth));
   }
   horizontalHeader()->setStretchLastSection(false);
+  fitColumns();
+}
+
+void PlantProdGrid::fitColumns() {
+  int total = 0;
+  for (int w : std::as_const(baseWidths_)) total += w;
+  const int room = viewport()->width();
+  const double scale = total > 0 && room > total ? double(room) / total : 1.0;
+  for (auto it = baseWidths_.cbegin(); it != baseWidths_.cend(); ++it) setColumnWidth(it.key(), int(it.value() * scale));
+}
+
+void PlantProdGrid::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  fitColumns();
 }
 
 int PlantProdGrid::plantOfRow(int row) const {

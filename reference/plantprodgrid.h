@@ -34,9 +34,14 @@ class PlantProdGrid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // Spreads the columns over the grid's width in the proportions of their widths.
+  void fitColumns();
+
   DataSet* plants_;
+  QHash<int, int> baseWidths_;
   PlantProdModel* model_;
 };
 

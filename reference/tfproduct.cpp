@@ -106,6 +106,8 @@ QWidget* TfProduct::createRecordPanel() {
   cVille = addEdit("cVille", "VILLE", QStringLiteral("Ville"));
   cVille->setValidator(new PictureValidator(QString(), PictureValidator::Case::Upper, cVille));
   cPays = addEdit("cPays", "PAYS", QStringLiteral("Pays"));
+  // The unlabelled fields say what they hold while empty.
+  for (QLineEdit* e : {cAD2, cCP, cVille, cPays}) e->setPlaceholderText(e->toolTip());
   cPays->setValidator(new PictureValidator(QString(), PictureValidator::Case::Upper, cPays));
   cmail = addEdit("cmail", "EMAIL", QStringLiteral("Double-clic pour envoyer un message à cette adresse"));
   cmail->setValidator(new PictureValidator(QString::fromLatin1(kMailPicture), PictureValidator::Case::Lower, cmail));
