@@ -2,6 +2,7 @@
 
 #include "shell.h"
 #include "tfcalendar.h"
+#include "tfdetailpl.h"
 #include "tffamille.h"
 #include "tfgenre.h"
 #include "tflibcult.h"
@@ -14,6 +15,7 @@ namespace vd {
 const QHash<QString, FormFactory>& formFactories() {
   static const QHash<QString, FormFactory> factories = {
       {"fParam", [](AppContext& c) -> QWidget* { return new TfParam(c); }},
+      {"fDetailPl", [](AppContext& c) -> QWidget* { return new TfDetailPl(c); }},
       {"fCalendar", [](AppContext& c) -> QWidget* { return new TfCalendar(c); }},
       {"fFamille", [](AppContext& c) -> QWidget* { return new TfFamille(c); }},
       {"fGenre", [](AppContext& c) -> QWidget* { return new TfGenre(c); }},

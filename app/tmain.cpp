@@ -59,7 +59,7 @@ TMain::TMain(const QString& programDir, vd::Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services) {
   setObjectName("Main");
   setWindowTitle("Verdisca");
-  ctx_ = {&settings_, &services_, nullptr, this};
+  ctx_ = {&settings_, &services_, nullptr, this, &nav_};
   FormCreate(programDir);
 }
 
@@ -86,6 +86,8 @@ void TMain::FormCreate(const QString& programDir) {
     services_.dialogs->defaultErrorBox(QString::fromUtf8(e.what()));
     return;
   }
+  // A database made just now is already at the current schema.
+  if (data_->databaseCreated()) settings_.ver_bd = vd::Settings::SchemaVersion;
   if (!vd::startupSchemaCheck(settings_, *data_, *services_.dialogs)) {
     terminated_ = true;
     return;

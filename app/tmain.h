@@ -63,6 +63,7 @@ class TMain : public QMainWindow, public vd::Shell {
 
   vd::Settings settings_;
   vd::Services& services_;
+  vd::Navigation nav_;
   vd::AppContext ctx_;
   TData* data_ = nullptr;
   bool terminated_ = false;
