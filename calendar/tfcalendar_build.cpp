@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -38,9 +39,19 @@ void TfCalendar::buildLayout() {
   outer->setSpacing(0);
   outer->addWidget(buildHeader());
 
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(8, 8, 8, 8);
-  body->setSpacing(8);
+  // A screen narrower than the month scrolls it rather than pushing the main window wider.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("sbMois");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* content = new QWidget(scroll);
+  content->setObjectName("pMois");
+  scroll->setWidget(content);
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  auto* body = new QHBoxLayout(content);
+  body->setContentsMargins(6, 6, 6, 6);
+  body->setSpacing(6);
   body->addWidget(buildMonthSide());
   pAgMois = new QWidget(this);
   pAgMois->setObjectName("pAgMois");
@@ -49,7 +60,7 @@ void TfCalendar::buildLayout() {
   body->addWidget(pAgMois, 0, Qt::AlignTop);
   body->addWidget(buildLegend(), 0, Qt::AlignTop);
   body->addStretch();
-  outer->addLayout(body, 1);
+  outer->addWidget(scroll, 1);
 }
 
 QWidget* TfCalendar::buildHeader() {
@@ -85,7 +96,10 @@ QWidget* TfCalendar::buildMonthSide() {
   Calendar1->setLocale(QLocale(QLocale::French, QLocale::France));
   Calendar1->setFirstDayOfWeek(Qt::Monday);
   Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  Calendar1->setFixedSize(280, 200);
+  Calendar1->setFixedSize(260, 190);
+  QFont calendarFont = Calendar1->font();
+  calendarFont.setPointSize(9);  // the day names fit their columns unabridged
+  Calendar1->setFont(calendarFont);
   if (auto* days = Calendar1->findChild<QTableView*>("qt_calendar_calendarview")) {
     QPalette pal = days->palette();
     pal.setColor(QPalette::Base, calendarBackground());
@@ -109,7 +123,7 @@ QWidget* TfCalendar::buildMonthSide() {
   QPalette pal = cMois->palette();
   pal.setColor(QPalette::Text, monthListColour());
   cMois->setPalette(pal);
-  cMois->setFixedWidth(280);
+  cMois->setFixedWidth(260);
   v->addWidget(cMois, 1);
   return side;
 }
@@ -120,8 +134,11 @@ QWidget* TfCalendar::buildLegend() {
   auto* v = new QVBoxLayout(legend);
   v->setContentsMargins(4, 20, 4, 4);
   const QColor text = QApplication::palette().color(QPalette::WindowText);
+  legend->setFixedWidth(140);
   auto section = [&](const QString& heading, bool past) {
-    v->addWidget(colouredLabel(heading, text, true, true, legend));
+    QLabel* title = colouredLabel(heading, text, true, true, legend);
+    title->setWordWrap(true);
+    v->addWidget(title);
     for (int kind : {KindRepotting, KindHistory, KindTask}) {
       const EventStyle s = eventStyle(kind, past);
       v->addWidget(colouredLabel(kindWord(kind), s.colour, s.bold, false, legend));
