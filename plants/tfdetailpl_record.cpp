@@ -20,9 +20,7 @@
 #include "services.h"
 #include "tdata.h"
 #include "tfdetailpl.h"
-#ifdef VD_HAVE_CALENDAR
 #include "tfajtache.h"
-#endif
 
 using namespace vd;
 
@@ -190,11 +188,9 @@ void TfDetailPl::bProductNewClick() {
 }
 
 void TfDetailPl::bTacheClick() {
-#ifdef VD_HAVE_CALENDAR
   TfAjTache dialog(ctx_, this);
   dialog.SetId(currentId(q_->qPlante, "idplante"));
   dialog.Nouv_Tache();
-#endif
 }
 
 bool TfDetailPl::innerFilter(QObject* o, QEvent* e) {
