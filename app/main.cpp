@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "application.h"
+#include "programdir.h"
 #include "qtdesktop.h"
 #include "qtdialogs.h"
 #include "singleinstance.h"
@@ -9,7 +10,13 @@
 
 int main(int argc, char** argv) {
   vd::Application app(argc, argv);
-  const QString programDir = QCoreApplication::applicationDirPath() + "/";
+  // An installed program keeps the user's files in the user's own folder.
+  const QString programDir = vd::resolveProgramDir(QCoreApplication::applicationDirPath());
+  if (programDir.isEmpty()) {
+    vd::QtDialogService().messageDlg("Impossible de créer le dossier des données : " + vd::userProgramDir(),
+                                     vd::MsgType::Error, {vd::mbOK}, vd::mbOK);
+    return 1;
+  }
 
   vd::SingleInstance instance(vd::instanceServerName(programDir));
   if (instance.sendToRunning(vd::SingleInstance::ComeForward)) return 0;
