@@ -56,6 +56,16 @@ class TestTfSauve : public QObject {
     ts_.dialogs.onExec = nullptr;
   }
   static void ok(TfSauve* f) { QTest::mouseClick(f->Button1, Qt::LeftButton); }
+  static void databaseOnly(TfSauve* f) {
+    untick(f->cPhoto);
+    ok(f);
+  }
+  // Restores the database alone from the archive.
+  void restoreDatabase(const QString& archive) {
+    ts_.dialogs.clear();
+    ts_.dialogs.fileAnswers << archive;
+    run(true, databaseOnly);
+  }
   static void untick(QCheckBox* box) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
@@ -203,12 +213,7 @@ void TestTfSauve::prefixIgnoresCase() {
   const QString capitals = sauve() + "/VERDISCA-BD " + T + ".ZIP";
   QVERIFY(QFile::rename(sauve() + "/" + DbArchive, capitals));
   addRows("Bromeliaceae");
-  ts_.dialogs.clear();
-  ts_.dialogs.fileAnswers << capitals;
-  run(true, [](TfSauve* f) {
-    untick(f->cPhoto);
-    ok(f);
-  });
+  restoreDatabase(capitals);
   QCOMPARE(ts_.dialogs.count("message"), 1);
   QVERIFY(ts_.dialogs.texts("message").first().startsWith("La restauration s'est effectuée avec succès, l'application"));
   QCOMPARE(dump(), rows);
@@ -270,10 +275,7 @@ void TestTfSauve::failureDuringRestoreAndTheAutomaticArchive() {
   startMain();
   addRows("Araceae");
   const QByteArray stateA = dump();
-  run(false, [](TfSauve* f) {
-    untick(f->cPhoto);
-    ok(f);
-  });
+  run(false, databaseOnly);
   addRows("Gesneriaceae");
   const QByteArray stateB = dump();
 
@@ -281,12 +283,7 @@ void TestTfSauve::failureDuringRestoreAndTheAutomaticArchive() {
   QByteArray broken = stateA;
   broken.insert(broken.indexOf("CREATE TABLE `plante`"), "INSERT INTO `absente` VALUES (1);\n");
   QVERIFY(makeZip(sauve() + "/Verdisca-BD cassée.zip", {{"plantes.sql", broken}}));
-  ts_.dialogs.clear();
-  ts_.dialogs.fileAnswers << sauve() + "/Verdisca-BD cassée.zip";
-  run(true, [](TfSauve* f) {
-    untick(f->cPhoto);
-    ok(f);
-  });
+  restoreDatabase(sauve() + "/Verdisca-BD cassée.zip");
   QCOMPARE(ts_.dialogs.count("message"), 1);
   QVERIFY(ts_.dialogs.texts("message").first().startsWith("Erreur lors de la décompression; Fatal DLL erreur"));
   QCOMPARE(dump(), stateB);
@@ -294,22 +291,14 @@ void TestTfSauve::failureDuringRestoreAndTheAutomaticArchive() {
 
   // A wrong restore (state A over B) is undone from the automatic archive written before it,
   // even within the same minute.
-  const auto restoreDb = [this](const QString& archive) {
-    ts_.dialogs.clear();
-    ts_.dialogs.fileAnswers << archive;
-    run(true, [](TfSauve* f) {
-      untick(f->cPhoto);
-      ok(f);
-    });
-  };
   for (const QString& f : files(sauve()))
     if (f.contains("avant-restauration")) QFile::remove(sauve() + "/" + f);
-  restoreDb(sauve() + "/" + DbArchive);
+  restoreDatabase(sauve() + "/" + DbArchive);
   QCOMPARE(dump(), stateA);
   const QString automatic = sauve() + "/Verdisca-BD avant-restauration " + T + ".zip";
   QVERIFY(QFile::exists(automatic));
   startMain();
-  restoreDb(automatic);
+  restoreDatabase(automatic);
   QCOMPARE(dump(), stateB);
   QVERIFY(QFile::exists(sauve() + "/Verdisca-BD avant-restauration " + T + " (2).zip"));
 }
