@@ -8,6 +8,7 @@
 #include "dump.h"
 #include "tdata.h"
 #include "testservices.h"
+#include "tezip.h"
 #include "tfsauve.h"
 #include "tmain.h"
 #include "ziptestfiles.h"
@@ -98,6 +99,7 @@ class TestTfSauve : public QObject {
   void hostileArchivesAreRefused_data();
   void hostileArchivesAreRefused();
   void failureDuringRestoreAndTheAutomaticArchive();
+  void progressWindowStaysWhileBusyAndCancels();
 };
 
 void TestTfSauve::schemaUpgradeWritesAnArchiveFirst() {
@@ -301,6 +303,31 @@ void TestTfSauve::failureDuringRestoreAndTheAutomaticArchive() {
   restoreDatabase(automatic);
   QCOMPARE(dump(), stateB);
   QVERIFY(QFile::exists(sauve() + "/Verdisca-BD avant-restauration " + T + " (2).zip"));
+}
+
+// The progress window cannot be closed while it works; its button cancels, without an error box,
+// and no half-written archive is left.
+void TestTfSauve::progressWindowStaysWhileBusyAndCancels() {
+  for (int i = 0; i < 40; ++i) writeBytes(photos() + QStringLiteral("/big/%1.txt").arg(i), QByteArray(1 << 20, 'a' + i % 26));
+  TestServices ts;
+  TEZip ezip(ts.dialogs);
+  const QString zipFile = sauve() + "/" + PhotoArchive;
+  const bool ok = ezip.run(true, [&](const vd::zip::Progress& progress) {
+    return vd::zip::writeArchive(zipFile, vd::zip::folderEntries(photos()), [&](int f, int t) {
+      if (ezip.isVisible()) {
+        ezip.close();
+        if (ezip.isVisible() && ezip.busy() && t > 10) QTest::mouseClick(ezip.bAnnuler, Qt::LeftButton);
+      }
+      return progress(f, t);
+    });
+  });
+  QVERIFY(!ok);
+  QVERIFY(ezip.lastCancelled());
+  QCOMPARE(ts.dialogs.count("message"), 0);
+  QVERIFY(!QFile::exists(zipFile));
+  QVERIFY(files(sauve()).isEmpty());
+  QVERIFY(!ezip.isVisible() && !ezip.busy());
+  QDir(photos() + "/big").removeRecursively();
 }
 
 QTEST_MAIN(TestTfSauve)
