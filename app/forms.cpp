@@ -1,5 +1,8 @@
 #include "forms.h"
 
+#include <QMdiArea>
+#include <QTimer>
+
 #include "shell.h"
 #include "tfcalendar.h"
 #include "tfdetailpl.h"
@@ -9,6 +12,7 @@
 #include "tfparam.h"
 #include "tfproduct.h"
 #include "tfsgenre.h"
+#include "tfsauve.h"
 
 namespace vd {
 
@@ -26,8 +30,23 @@ const QHash<QString, FormFactory>& formFactories() {
   return factories;
 }
 
+namespace {
+
+// After a database restore the program ends: the main window closes once the dialog is gone.
+void runSauve(AppContext& c, bool restore) {
+  QWidget* main = c.shell->mdiArea() ? c.shell->mdiArea()->window() : nullptr;
+  TfSauve f(c, [main] { if (main) QTimer::singleShot(0, main, &QWidget::close); }, main);
+  restore ? f.Restaurer() : f.Sauvegarder();
+}
+
+}  // namespace
+
 const ToolActions& toolActions() {
-  static const ToolActions actions{};
+  static const ToolActions actions = [] {
+    ToolActions a;
+    a.backup = runSauve;
+    return a;
+  }();
   return actions;
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "config.h"
+#include "dbarchive.h"
 #include "inifile.h"
 #include "services.h"
 #include "settings.h"
@@ -36,6 +37,15 @@ class WaitWindow : public QWidget {
   }
 };
 
+// A failed upgrade is undone from this archive; without it the upgrade is not attempted.
+bool archiveBeforeUpgrade(Settings& s, TData& data, DialogService& dialogs) {
+  const Clock* clock = data.services().clock;
+  const auto out = backup::writeAutomaticArchive(data.connection(), s, "avant-mise-a-jour",
+                                                 clock ? clock->now() : QDateTime::currentDateTime());
+  if (!out.ok) errorBox(dialogs, "La sauvegarde de la base de données avant sa mise à jour a échoué :\n" + out.error);
+  return out.ok;
+}
+
 }  // namespace
 
 bool startupSchemaCheck(Settings& s, TData& data, DialogService& dialogs) {
@@ -48,6 +58,7 @@ bool startupSchemaCheck(Settings& s, TData& data, DialogService& dialogs) {
     ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
   } restore;
 
+  if (!archiveBeforeUpgrade(s, data, dialogs)) return false;
   if (!data.MajBD(Settings::SchemaVersion, s.ver_bd)) return false;
   if (!IniFile(s.settingsFilePath()).exists()) {
     errorBox(dialogs, "Fichier paramétrage : " + s.settingsFilePath() + " non trouvé");
