@@ -60,6 +60,7 @@ void readServer(const IniFile& vddb, Settings& s) {
   s.ipniHost = vddb.read("Web", "ipni", s.ipniHost);
   s.searchHost = vddb.read("Web", "recherche", s.searchHost);
   s.updateUrl = vddb.read("Web", "maj", s.updateUrl);
+  s.updateKey = vddb.read("Web", "majcle", s.updateKey);
 }
 
 }  // namespace
