@@ -9,6 +9,7 @@
 #include "tfparam.h"
 #include "tfproduct.h"
 #include "tfsgenre.h"
+#include "updatevd.h"
 
 namespace vd {
 
@@ -27,7 +28,7 @@ const QHash<QString, FormFactory>& formFactories() {
 }
 
 const ToolActions& toolActions() {
-  static const ToolActions actions{};
+  static const ToolActions actions{.backup = {}, .updateCheck = UpdateVD};
   return actions;
 }
 
