@@ -49,6 +49,12 @@ struct Run {
   }
 };
 
+UpdateSite& publishNewer(UpdateSite& site) {
+  site.setVersions("1.7.0.0", "1.5.0.0");
+  site.publish("verdisca.zip", newProgramArchive("1.7.0.0"));
+  return site;
+}
+
 QString checkDate(const ProgramDir& dir) { return IniFile(dir.path() + "vddb.ini").read("MAJ", "date"); }
 
 }  // namespace
@@ -57,6 +63,7 @@ class TestMajAppli : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
+  void init() { site_->clear(); }
   void fullRunReplacesProgramAndRestartsIt();
   void refusedDownloadInstallsNothing_data();
   void refusedDownloadInstallsNothing();
@@ -66,18 +73,19 @@ class TestMajAppli : public QObject {
   void unreachableVersionFileEndsButRestarts();
   void withoutUpgNothingHappens();
   void cancelStopsRunningDownload();
+
+ private:
+  std::unique_ptr<UpdateSite> site_;
 };
 
 void TestMajAppli::initTestCase() {
-  UpdateSite site;
-  QVERIFY2(site.running(), "python3 http.server did not start");
+  site_ = std::make_unique<UpdateSite>();
+  QVERIFY2(site_->running(), "python3 http.server did not start");
 }
 
 void TestMajAppli::fullRunReplacesProgramAndRestartsIt() {
-  UpdateSite site;
+  UpdateSite& site = publishNewer(*site_);
   ProgramDir dir;
-  site.setVersions("1.7.0.0", "1.5.0.0");
-  site.publish("verdisca.zip", newProgramArchive("1.7.0.0"));
   RunningProgram running(dir.path());
   Run run;
   run.s.dialogs.answers << mbYes;
@@ -111,7 +119,7 @@ void TestMajAppli::refusedDownloadInstallsNothing_data() {
 void TestMajAppli::refusedDownloadInstallsNothing() {
   QFETCH(QString, kind);
   QFETCH(QString, error);
-  UpdateSite site;
+  UpdateSite& site = *site_;
   ProgramDir dir;
   site.setVersions("1.7.0.0", "1.5.0.0");
   const QByteArray good = newProgramArchive("1.7.0.0");
@@ -157,7 +165,7 @@ void TestMajAppli::notNewerRecordsCheckAndRestarts_data() {
 
 void TestMajAppli::notNewerRecordsCheckAndRestarts() {
   QFETCH(QString, published);
-  UpdateSite site;
+  UpdateSite& site = *site_;
   ProgramDir dir;
   site.setVersions(published, "1.5.0.0");
   site.publish("verdisca.zip", newProgramArchive(published));
@@ -174,10 +182,8 @@ void TestMajAppli::notNewerRecordsCheckAndRestarts() {
 }
 
 void TestMajAppli::answeringNoLeavesEverything() {
-  UpdateSite site;
+  UpdateSite& site = publishNewer(*site_);
   ProgramDir dir;
-  site.setVersions("1.7.0.0", "1.5.0.0");
-  site.publish("verdisca.zip", newProgramArchive("1.7.0.0"));
   const auto before = dir.snapshot();
   RunningProgram running(dir.path());
   Run run;
@@ -193,7 +199,7 @@ void TestMajAppli::answeringNoLeavesEverything() {
 }
 
 void TestMajAppli::unreachableVersionFileEndsButRestarts() {
-  UpdateSite site;  // publishes nothing
+  UpdateSite& site = *site_;  // publishes nothing
   ProgramDir dir;
   Run run;
   run(dir.config(site));
@@ -208,7 +214,7 @@ void TestMajAppli::unreachableVersionFileEndsButRestarts() {
 }
 
 void TestMajAppli::withoutUpgNothingHappens() {
-  UpdateSite site;
+  UpdateSite& site = *site_;
   ProgramDir dir;
   site.setVersions("1.7.0.0", "1.5.0.0");
   TestServices s;

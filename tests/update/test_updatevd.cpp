@@ -40,14 +40,22 @@ QByteArray updaterArchive(const QString& version) {
 class TestUpdateVD : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() {
+    site_ = std::make_unique<UpdateSite>();
+    QVERIFY(site_->running());
+  }
+  void init() { site_->clear(); }
   void newerUpdaterIsInstalledThenStarted();
   void updaterKeptWhenRefusedOrCurrent_data();
   void updaterKeptWhenRefusedOrCurrent();
   void defaultsCarryTheUpdateFolderPath();
+
+ private:
+  std::unique_ptr<UpdateSite> site_;
 };
 
 void TestUpdateVD::newerUpdaterIsInstalledThenStarted() {
-  UpdateSite site;
+  UpdateSite& site = *site_;
   ProgramDir dir;
   site.setVersions("1.7.0.0", "1.6.0.0");
   site.publish("vd_upd.zip", updaterArchive("1.6.0.0"));
@@ -75,7 +83,7 @@ void TestUpdateVD::updaterKeptWhenRefusedOrCurrent_data() {
 void TestUpdateVD::updaterKeptWhenRefusedOrCurrent() {
   QFETCH(QString, kind);
   QFETCH(QString, error);
-  UpdateSite site;
+  UpdateSite& site = *site_;
   ProgramDir dir;
   const QByteArray archive = updaterArchive("1.6.0.0");
   if (kind == "current") site.setVersions("1.7.0.0", "1.5.0");

@@ -83,6 +83,11 @@ class UpdateSite {
     server_.waitForFinished(5000);
   }
   bool running() const { return port_ > 0; }
+  // Removes everything published, so that one server serves every test of a program.
+  void clear() const {
+    QDir(folder()).removeRecursively();
+    QDir().mkpath(folder());
+  }
   QString url() const { return QString("http://127.0.0.1:%1/dmdocuments/update/").arg(port_); }
   QString folder() const { return root_.path() + "/dmdocuments/update/"; }
 
