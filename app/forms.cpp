@@ -13,6 +13,7 @@
 #include "tfproduct.h"
 #include "tfsgenre.h"
 #include "tfsauve.h"
+#include "updatevd.h"
 
 namespace vd {
 
@@ -45,6 +46,7 @@ const ToolActions& toolActions() {
   static const ToolActions actions = [] {
     ToolActions a;
     a.backup = runSauve;
+    a.updateCheck = UpdateVD;
     return a;
   }();
   return actions;

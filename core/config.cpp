@@ -1,5 +1,9 @@
 #include "config.h"
 
+#include <QCoreApplication>
+
+#include "programdir.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -60,6 +64,7 @@ void readServer(const IniFile& vddb, Settings& s) {
   s.ipniHost = vddb.read("Web", "ipni", s.ipniHost);
   s.searchHost = vddb.read("Web", "recherche", s.searchHost);
   s.updateUrl = vddb.read("Web", "maj", s.updateUrl);
+  s.updateKey = vddb.read("Web", "majcle", s.updateKey);
 }
 
 }  // namespace
@@ -83,6 +88,7 @@ QString dataDirForIni(const QString& dirData) { return QString(dirData).replace(
 
 bool LoadConfiguration(Settings& s, const QString& programDir, DialogService& dialogs) {
   s.DirAppli = folderFromIni(programDir);
+  s.installedByPackage = vd::installedByPackage(QCoreApplication::applicationDirPath());
   if (!s.DirAppli.endsWith('/')) s.DirAppli += '/';
 
   const IniFile vddb(s.vddbIniPath());

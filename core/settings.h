@@ -59,7 +59,11 @@ struct Settings {
   QString siteHost = "www.verdisca.fr";
   QString ipniHost = "www.ipni.org";
   QString searchHost = "www.google.fr";
-  QString updateUrl = "http://www.verdisca.fr/maj/";
+  QString updateUrl = "http://www.verdisca.fr/dmdocuments/update/";
+  // The maker's Ed25519 public key (base64): every downloaded archive must carry its signature.
+  // Installed by the system's package manager, which then brings the updates.
+  bool installedByPackage = false;
+  QString updateKey = "9frDrOvg0RRgvE/ypObNpUETkL6PJXlfiQCfwxf50gc=";
 
   QString vddbIniPath() const { return DirAppli + "vddb.ini"; }
   QString settingsFilePath() const { return DirAppli + DirData + AppTitle + ".ini"; }

@@ -1,0 +1,83 @@
+// The main window's update paths with the real update client: "Mise à jour" in the navigation bar
+// and the check at the first activation hand over to the updater (refreshed first when a newer
+// one is published); with MajJour = 0 nothing is checked automatically.
+#include <QtTest>
+#include <QtWidgets>
+
+#include "config.h"
+#include "testservices.h"
+#include "tmain.h"
+#include "updatesite.h"
+
+using namespace vd;
+using vd::test::TempProgramDir;
+using vd::test::TestServices;
+using vd::test::UpdateSite;
+
+class TestUpdateNav : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    dir_ = std::make_unique<TempProgramDir>("data\\", "[Param]\nver_bd=1.6\n");
+    QVERIFY(site_.running());
+    site_.setVersions("1.9.0.0", "1.6.0.0");
+    site_.publish("vd_upd.zip", test::makeZip({{"vd_upd", test::programText("1.6.0.0", "new"), 0100755}}));
+  }
+  void init() { dir_->writeFile("vd_upd", QString::fromUtf8(test::programText("1.5.0.0"))); }
+  void automaticCheck_data();
+  void automaticCheck();
+  void updateItemHandsOverToUpdater();
+
+ private:
+  void writeVddb(const QString& maj) const {
+    dir_->writeFile("vddb.ini", "[Database]\ndatadir=data\\\n[MAJ]\n" + maj + "\n[Web]\nmaj=" + site_.url() +
+                                    "\nmajcle=" + site_.key.publicBase64() + "\n");
+  }
+  QString updater() const { return dir_->path() + "vd_upd"; }
+  std::unique_ptr<TempProgramDir> dir_;
+  UpdateSite site_;
+};
+
+void TestUpdateNav::automaticCheck_data() {
+  QTest::addColumn<QString>("maj");
+  QTest::addColumn<bool>("checks");
+  QTest::newRow("never checked") << "jour=7\ndate=" << true;
+  QTest::newRow("MajJour = 0, never checked") << "jour=0\ndate=" << false;
+}
+
+void TestUpdateNav::automaticCheck() {
+  QFETCH(QString, maj);
+  QFETCH(bool, checks);
+  writeVddb(maj);
+  TestServices t;
+  TMain main(dir_->path(), t.services);
+  main.show();
+  if (checks) {
+    QTRY_COMPARE(t.desktop.started.size(), 1);
+    QCOMPARE(t.desktop.started[0], qMakePair(updater(), QStringList{"UPG"}));
+    QCOMPARE(NoVersion(updater()), QString("1.6.0.0"));
+  } else {
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(t.desktop.started.isEmpty());
+    QCOMPARE(NoVersion(updater()), QString("1.5.0.0"));
+  }
+  QVERIFY(t.dialogs.texts("message").isEmpty());
+}
+
+void TestUpdateNav::updateItemHandsOverToUpdater() {
+  writeVddb("jour=0\ndate=");
+  TestServices t;
+  TMain main(dir_->path(), t.services);
+  main.show();
+  QTest::mouseClick(main.findChild<QToolButton*>("fcBar1BtnOutils"), Qt::LeftButton);
+  auto* item = main.findChild<QToolButton*>("btnActMaj");
+  QVERIFY(item && item->isVisible() && item->isEnabled());
+  QTest::mouseClick(item, Qt::LeftButton);
+  QCOMPARE(t.desktop.started.size(), 1);
+  QCOMPARE(t.desktop.started[0], qMakePair(updater(), QStringList{"UPG"}));
+  QCOMPARE(NoVersion(updater()), QString("1.6.0.0"));
+  QVERIFY(!QFileInfo::exists(dir_->path() + "temp"));
+}
+
+QTEST_MAIN(TestUpdateNav)
+#include "test_update_nav.moc"
