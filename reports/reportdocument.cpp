@@ -1,6 +1,8 @@
 // Replaying the page store on the screen, a printer or a PDF file.
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -57,6 +59,22 @@ void paintOp(QPainter& p, const DrawOp& op) {
   p.restore();
 }
 
+// The lines of a rich text that its clip lets through, one a line.
+QString linesWithin(const DrawOp& op) {
+  QStringList out;
+  for (QTextBlock b = op.doc->begin(); b.isValid(); b = b.next()) {
+    const QRectF br = op.doc->documentLayout()->blockBoundingRect(b);
+    QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const double middle = op.r.top() + br.top() + line.y() + line.height() / 2;
+      if (!op.clip.isValid() || (middle >= op.clip.top() && middle <= op.clip.bottom()))
+        out << b.text().mid(line.textStart(), line.textLength());
+    }
+  }
+  return out.join('\n');
+}
+
 }  // namespace
 
 void Document::paint(QPainter& painter, int index, double scale) const {
@@ -83,8 +101,10 @@ QStringList Document::texts(int index) const {
   if (index >= 0 && index < pages_.size())
     for (const auto& op : pages_[index]) {
       if (op->kind == Element::Text && !op->text.isEmpty()) found.append({op->r.topLeft(), op->text});
-      if (op->kind == Element::Rich && op->doc && !op->doc->isEmpty())
-        found.append({op->r.topLeft(), op->doc->toPlainText()});
+      if (op->kind == Element::Rich && op->doc && !op->doc->isEmpty()) {
+        const QString shown = linesWithin(*op);
+        if (!shown.isEmpty()) found.append({op->r.topLeft(), shown});
+      }
     }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.first.y() < b.first.y() - 0.5 || (std::abs(a.first.y() - b.first.y()) <= 0.5 && a.first.x() < b.first.x());

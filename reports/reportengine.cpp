@@ -11,6 +11,18 @@
 
 namespace vd::report {
 
+namespace {
+// Taken while the program loads, before any window exists.
+const QDateTime kProgramStart = QDateTime::currentDateTime();
+}  // namespace
+
+QDateTime ProgramStart() { return kProgramStart; }
+
+QString ImprimeLe() {
+  return "Imprimé le " + kProgramStart.toString("dd/MM/yyyy") + " à " + kProgramStart.toString("HH:mm:ss") +
+         " par Verdisca(R)";
+}
+
 QPaintDevice* measureDevice() {
   static QImage device = [] {
     QImage img(1, 1, QImage::Format_RGB32);
@@ -147,6 +159,10 @@ Measured measure(const Band& band, double widthMm) {
     }
   }
   m.height += growth;
+  // Elements never stick out of their band.
+  for (int i = 0; i < band.elements.size(); ++i)
+    if (band.elements[i].kind != Element::Line)
+      m.height = std::max(m.height, band.elements[i].mm.top() + m.elementHeight[i]);
   if (grower >= 0 && m.docs[grower]) {
     // Cuts between the lines of the growing text, below every other element.
     double floor = 0;

@@ -4,6 +4,7 @@
 // millimetres; run() measures the bands that grow, cuts the body into pages and draws every
 // page into a page store that the preview, the printer and the PDF writer replay.
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -161,5 +162,10 @@ class Document {
 
 // Process-wide: each report window sets it just before asking for a preview.
 inline bool PreviewAllowPrint = false;
+
+// When the program started, and the footer line of every report that says so:
+// "Imprimé le <date> à <time> par Verdisca(R)".
+QDateTime ProgramStart();
+QString ImprimeLe();
 
 }  // namespace vd::report

@@ -196,7 +196,8 @@ void TEPreviewQR::QRPreview1PageAvailable(int pageNum) {
   InitFirstPage();
   const QString title = doc_.title.isEmpty() ? QStringLiteral("Sans titre") : doc_.title;
   setWindowTitle(pageNum == 1 ? title + " - 1 page" : title + " - " + QString::number(pageNum) + " pages");
-  sStatus = pageNum < doc_.pageCount() ? QStringLiteral("En cours...") : QStringLiteral("Terminé");
+  finished_ = pageNum >= doc_.pageCount();
+  sStatus = finished_ ? QStringLiteral("Terminé") : QStringLiteral("En cours...");
   UpdatePageInfo();
 }
 
@@ -219,12 +220,11 @@ void TEPreviewQR::InitFirstPage() {
 void TEPreviewQR::UpdatePageInfo() {
   const int n = QRPreview1->pageNumber();
   const int c = doc_.pageCount();
-  const bool finished = sStatus == QLatin1String("Terminé");
   pagprem->setEnabled(n > 1);
   pagprec->setEnabled(n > 1);
   pagsuiv->setEnabled(n < c);
   pagder->setEnabled(c > 1 && n < c);
-  PrintButton->setEnabled(bCanPrint && finished);
+  PrintButton->setEnabled(bCanPrint && finished_);
   panel[0]->setText(sStatus);
   panel[1]->setText("Page " + QString::number(n) + " / " + QString::number(c));
   panel[2]->setText(QString::number(doc_.recordCount) + " lignes");

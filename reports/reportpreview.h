@@ -92,6 +92,7 @@ class TEPreviewQR : public QDialog {
   const Document& doc_;
   Services& services_;
   bool bPleaseInit = false;
+  bool finished_ = false;  // every page generated
   QString sStatus;
 };
 
