@@ -5,6 +5,7 @@
 #include "calendarrules.h"
 #include "fctdiv.h"
 #include "query.h"
+#include "reportquery.h"
 #include "reportpreview.h"
 #include "rtf.h"
 #include "shell.h"
@@ -20,13 +21,6 @@ const TextStyle kText{"Arial", 10};
 constexpr double kLine = 5;
 constexpr double kWidth = 190;
 
-vd::Query* makeQuery(vd::AppContext& ctx, QObject* parent, const char* name, const QString& sql) {
-  auto* q = new vd::Query(ctx.data->connection(), parent);
-  q->setObjectName(name);
-  q->setReadOnly(true);
-  q->setSql(sql);
-  return q;
-}
 
 // Title and observations of an event, from `top` down.
 void titleAndObs(Band& b, double top, const QString& titre, const QString& obs) {
@@ -37,8 +31,9 @@ void titleAndObs(Band& b, double top, const QString& titre, const QString& obs) 
 }  // namespace
 
 TfImpAgenda::TfImpAgenda(vd::AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {
-  qCalendrier = makeQuery(ctx, this, "qCalendrier", vd::calendar::dayEventsSql());
-  qCalendrier_mois = makeQuery(ctx, this, "qCalendrier_mois", vd::calendar::monthEventsSql());
+  vd::Connection& c = ctx.data->connection();
+  qCalendrier = reportQuery(c, this, "qCalendrier", vd::calendar::dayEventsSql());
+  qCalendrier_mois = reportQuery(c, this, "qCalendrier_mois", vd::calendar::monthEventsSql());
 }
 
 void TfImpAgenda::fImp_agendaBeforePrint() {
@@ -97,17 +92,8 @@ Document TfImpAgenda::build() {
   ChildBand3BeforePrint(r);
   for (int row = 0; row < qCalendrier->recordCount(); ++row) QRBand1BeforePrint(r, row);
 
-  Band QRBand3;
-  QRBand3.kind = BandKind::PageFooter;
-  QRBand3.heightMm = kLine + 1;
-  QRBand3.background = kGrey;
-  QRBand3.text({1, 0.5, 150, kLine}, ImprimeLe(), {"Arial", 8});
-  QRBand3.text({150, 0.5, 39, kLine}, "%1", {"Arial", 8}, Qt::AlignRight | Qt::AlignTop).pageNumbers = true;
-  r.pageFooter = QRBand3;
+  r.pageFooter = printedOnFooter(8, kGrey);  // QRBand3
   return r.run();
 }
 
-void TfImpAgenda::Preview(QWidget* parent) {
-  const Document doc = build();
-  vd::report::Preview(doc, *ctx_.services, parent);
-}
+void TfImpAgenda::Preview(QWidget* parent) { vd::report::Preview(build(), *ctx_.services, parent); }

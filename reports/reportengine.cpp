@@ -23,6 +23,17 @@ QString ImprimeLe() {
          " par Verdisca(R)";
 }
 
+Band printedOnFooter(double pageNumberPt, const QColor& background, bool lineTop) {
+  Band footer;
+  footer.kind = BandKind::PageFooter;
+  footer.heightMm = 6;
+  footer.background = background;
+  footer.lineTop = lineTop;
+  footer.text({1, 1, 149, 5}, ImprimeLe(), {"Arial", 8});
+  footer.text({150, 1, 39, 5}, "%1", {"Arial", pageNumberPt}, Qt::AlignRight | Qt::AlignTop).pageNumbers = true;
+  return footer;
+}
+
 QPaintDevice* measureDevice() {
   static QImage device = [] {
     QImage img(1, 1, QImage::Format_RGB32);

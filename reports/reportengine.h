@@ -167,5 +167,7 @@ inline bool PreviewAllowPrint = false;
 // "Imprimé le <date> à <time> par Verdisca(R)".
 QDateTime ProgramStart();
 QString ImprimeLe();
+// A page footer with ImprimeLe() (8 pt) at the left and the page number at the right.
+Band printedOnFooter(double pageNumberPt, const QColor& background = QColor(), bool lineTop = false);
 
 }  // namespace vd::report

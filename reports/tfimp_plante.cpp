@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "query.h"
+#include "reportquery.h"
 #include "reportpreview.h"
 #include "settings.h"
 #include "shell.h"
@@ -19,13 +20,6 @@ const TextStyle kHeading{"Arial", 10, true, true};
 constexpr double kLine = 5;   // mm, one line of 10 pt text
 constexpr double kWidth = 190;
 
-vd::Query* makeQuery(vd::AppContext& ctx, QObject* parent, const char* name, const QString& sql) {
-  auto* q = new vd::Query(ctx.data->connection(), parent);
-  q->setObjectName(name);
-  q->setReadOnly(true);
-  q->setSql(sql);
-  return q;
-}
 
 QString shown(const QVariant& v) {
   if (v.isNull() || vd::isZeroDate(v)) return QString();
@@ -44,18 +38,19 @@ void field(Band& b, double x, double y, double captionWidth, const QString& capt
 }  // namespace
 
 TfImp_Plante::TfImp_Plante(vd::AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {
-  qPlante = makeQuery(ctx, this, "qPlante", plantSheetSql());
-  qSynonyme = makeQuery(ctx, this, "qSynonyme",
+  vd::Connection& c = ctx.data->connection();
+  qPlante = reportQuery(c, this, "qPlante", plantSheetSql());
+  qSynonyme = reportQuery(c, this, "qSynonyme",
                         "select concat_ws(' ', lib_genr, esp, var, '(', lib_sg, ')') as nom from synonyme "
                         "LEFT JOIN genre ON synonyme.idgenre = genre.idgenre "
                         "LEFT JOIN sousgenre ON synonyme.idsgenre = sousgenre.idsgenre "
                         "where idplante = :idplante and act <> 1");
-  qImage = makeQuery(ctx, this, "qImage", "select lien from image where idplante = :idplante and ordre = :ordre");
-  qFlorais = makeQuery(ctx, this, "qFlorais",
+  qImage = reportQuery(c, this, "qImage", "select lien from image where idplante = :idplante and ordre = :ordre");
+  qFlorais = reportQuery(c, this, "qFlorais",
                        "select *,DATEDIFF(dfin,ddeb)+1 as nbjour from floraison where idplante = :idplante "
                        "order by ddeb DESC");
-  qRempot = makeQuery(ctx, this, "qRempot", "select * from rempotage where idplante = :idplante order by drempot DESC");
-  qHisto = makeQuery(ctx, this, "qHisto", "select * from histo where idplante = :idplante order by dhisto DESC");
+  qRempot = reportQuery(c, this, "qRempot", "select * from rempotage where idplante = :idplante order by drempot DESC");
+  qHisto = reportQuery(c, this, "qHisto", "select * from histo where idplante = :idplante order by dhisto DESC");
 }
 
 QString TfImp_Plante::text(const QString& field) const { return shown(qPlante->value(field)); }
@@ -204,17 +199,8 @@ Document TfImp_Plante::build() {
   addTable(r, qRempot, "Rempotage :", {"Date", "Observations"}, {"drempot", "obsrempot"}, {25, 165});
   addTable(r, qHisto, "Autres évènements :", {"Date", "Observations"}, {"dhisto", "obshisto"}, {25, 165});
 
-  Band footer;
-  footer.kind = BandKind::PageFooter;
-  footer.heightMm = kLine + 1;
-  footer.lineTop = true;
-  footer.text({0, 1, 150, kLine}, ImprimeLe(), {"Arial", 8});
-  footer.text({150, 1, 40, kLine}, "%1", {"Arial", 9}, Qt::AlignRight | Qt::AlignTop).pageNumbers = true;
-  r.pageFooter = footer;
+  r.pageFooter = printedOnFooter(9, QColor(), true);
   return r.run();
 }
 
-void TfImp_Plante::Preview(QWidget* parent) {
-  const Document doc = build();
-  vd::report::Preview(doc, *ctx_.services, parent);
-}
+void TfImp_Plante::Preview(QWidget* parent) { vd::report::Preview(build(), *ctx_.services, parent); }
