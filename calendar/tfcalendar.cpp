@@ -18,6 +18,7 @@
 #include "services.h"
 #include "shell.h"
 #include "tdata.h"
+#include "tfagenda_imp.h"
 #include "tfcalendar_jour.h"
 #include "windowstyle.h"
 
@@ -26,7 +27,7 @@ using namespace vd::calendar;
 namespace {
 
 TfCalendar::AgendaPrinter& agendaPrinter() {
-  static TfCalendar::AgendaPrinter printer;
+  static TfCalendar::AgendaPrinter printer = printAgenda;
   return printer;
 }
 

@@ -131,7 +131,8 @@ void TfDetailPl::buildHeader() {
 
   ToolBar3 = new QToolBar(BarHeader);
   ToolBar3->setObjectName("ToolBar3");
-  toolButton(ToolBar3, "bImp", "Imprimer la fiche", icon(Picture::Print));
+  connect(toolButton(ToolBar3, "bImp", "Imprimer la fiche", icon(Picture::Print)), &QToolButton::clicked, this,
+          &TfDetailPl::bImpClick);
   toolButton(ToolBar3, "bRechWeb", "Rechercher sur le web", icon(Picture::Web));
   toolButton(ToolBar3, "bCopier", "Copier la fiche", icon(Picture::Copy));
   toolButton(ToolBar3, "bDeplacer", "Déplacer la fiche", icon(Picture::Move));

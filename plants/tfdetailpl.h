@@ -89,6 +89,7 @@ class TfDetailPl : public QWidget {
   void bSupClick();
   void bProductNewClick();
   void bTacheClick();
+  void bImpClick();
   void cListeChoixChange();
   void cTypeChange();
   void cReposChange();

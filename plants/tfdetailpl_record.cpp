@@ -21,6 +21,7 @@
 #include "tdata.h"
 #include "tfdetailpl.h"
 #include "tfajtache.h"
+#include "tfimppl.h"
 
 using namespace vd;
 
@@ -185,6 +186,12 @@ void TfDetailPl::bProductNewClick() {
   QWidget* form = ctx_.shell->openForm("fProduct");
   ctx_.nav->IdProdNouveau = 0;
   if (form) QMetaObject::invokeMethod(form, "CreerProduct");
+}
+
+void TfDetailPl::bImpClick() {
+  TfImpPl dialog(ctx_, this);
+  dialog.SetId(currentId(q_->qPlante, "idplante"));
+  dialog.Execute();
 }
 
 void TfDetailPl::bTacheClick() {

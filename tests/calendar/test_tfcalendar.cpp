@@ -5,6 +5,7 @@
 
 #include "calendardb.h"
 #include "query.h"
+#include "tfagenda_imp.h"
 #include "tfcalendar.h"
 #include "tfajtache.h"
 #include "tfcalendar_jour.h"
@@ -232,14 +233,21 @@ void TestTfCalendar::savedTaskShowsAfterTheEditorCloses() {
 }
 
 void TestTfCalendar::printButtonWaitsForTheAgenda() {
-  QVERIFY(!open()->bImp->isEnabled());
-  QList<QDate> printed;
-  TfCalendar::setAgendaPrinter([&](AppContext&, const QDate& day, QWidget*) { printed << day; });
+  // The agenda is there from the start: the button opens its dialog on the selected day.
+  QStringList opened;
+  db_.ts.dialogs.onExec = [&](QWidget* d) { return opened << d->objectName(), 0; };
   TfCalendar* w = open(QDate(2026, 6, 3));
   QVERIFY(w->bImp->isEnabled());
   QTest::mouseClick(w->bImp, Qt::LeftButton);
+  QCOMPARE(opened, QStringList({"fagenda_imp"}));
+
+  QList<QDate> printed;
+  TfCalendar::setAgendaPrinter([&](AppContext&, const QDate& day, QWidget*) { printed << day; });
+  QTest::mouseClick(w->bImp, Qt::LeftButton);
   TfCalendar::setAgendaPrinter(nullptr);
   QCOMPARE(printed, QList<QDate>({QDate(2026, 6, 3)}));
+  QVERIFY(!open()->bImp->isEnabled());
+  TfCalendar::setAgendaPrinter(printAgenda);
 }
 
 void TestTfCalendar::closingGivesTheNavigationBack() {

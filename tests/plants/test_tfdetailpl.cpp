@@ -340,6 +340,16 @@ class TestTfDetailPl : public QObject {
     QCOMPARE(f.ts.dialogs.count("exec"), 1);
   }
 
+  void printButtonOpensThePrintDialogOfThePlant() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QVERIFY(f.enabled("bImp"));
+    QString shown;
+    f.ts.dialogs.onExec = [&](QWidget* d) { return shown = d->objectName() + " " + d->windowTitle(), 0; };
+    QTest::mouseClick(f.widget("bImp"), Qt::LeftButton);
+    f.ts.dialogs.onExec = nullptr;
+    QCOMPARE(shown, QString("fImpPl Impression d'une fiche"));
+  }
+
   void culturePickListsShowTheirCategory() {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     f.find<QTabWidget>("PageControl1")->setCurrentIndex(1);

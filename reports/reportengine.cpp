@@ -1,0 +1,296 @@
+// Declaring bands, measuring those that grow, and drawing the laid-out pages into the store.
+#include "reportengine.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "reportstore_p.h"
+#include "rtf.h"
+
+namespace vd::report {
+
+namespace {
+// Taken while the program loads, before any window exists.
+const QDateTime kProgramStart = QDateTime::currentDateTime();
+}  // namespace
+
+QDateTime ProgramStart() { return kProgramStart; }
+
+QString ImprimeLe() {
+  return "Imprimé le " + kProgramStart.toString("dd/MM/yyyy") + " à " + kProgramStart.toString("HH:mm:ss") +
+         " par Verdisca(R)";
+}
+
+Band printedOnFooter(double pageNumberPt, const QColor& background, bool lineTop) {
+  Band footer;
+  footer.kind = BandKind::PageFooter;
+  footer.heightMm = 6;
+  footer.background = background;
+  footer.lineTop = lineTop;
+  footer.text({1, 1, 149, 5}, ImprimeLe(), {"Arial", 8});
+  footer.text({150, 1, 39, 5}, "%1", {"Arial", pageNumberPt}, Qt::AlignRight | Qt::AlignTop).pageNumbers = true;
+  return footer;
+}
+
+QPaintDevice* measureDevice() {
+  static QImage device = [] {
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.setDotsPerMeterX(2835);  // 72 dpi
+    img.setDotsPerMeterY(2835);
+    return img;
+  }();
+  return &device;
+}
+
+QFont fontOf(const TextStyle& style) {
+  QFont f(style.family);
+  f.setPointSizeF(style.pt);
+  f.setBold(style.bold);
+  f.setItalic(style.italic);
+  f.setUnderline(style.underline);
+  return f;
+}
+
+std::shared_ptr<QTextDocument> richDocument(const QString& columnText, const TextStyle& style, double widthPt) {
+  auto doc = std::make_shared<QTextDocument>();
+  doc->documentLayout()->setPaintDevice(measureDevice());
+  doc->setDocumentMargin(0);
+  doc->setDefaultFont(fontOf(style));
+  readRtf(columnText, doc.get());
+  doc->setTextWidth(widthPt);
+  return doc;
+}
+
+Element& Band::text(const QRectF& mm, const QString& t, const TextStyle& style, Qt::Alignment align) {
+  Element e;
+  e.kind = Element::Text;
+  e.mm = mm;
+  e.text = t;
+  e.style = style;
+  e.align = align;
+  elements.append(e);
+  return elements.last();
+}
+
+Element& Band::rich(const QRectF& mm, const QString& columnText, const TextStyle& style) {
+  Element& e = text(mm, columnText, style);
+  e.kind = Element::Rich;
+  e.grow = true;
+  return e;
+}
+
+Element& Band::image(const QRectF& mm, const QImage& img) {
+  Element e;
+  e.kind = Element::Image;
+  e.mm = mm;
+  e.image = img;
+  elements.append(e);
+  return elements.last();
+}
+
+Element& Band::line(const QPointF& fromMm, const QPointF& toMm, double penMm) {
+  Element e;
+  e.kind = Element::Line;
+  e.mm = QRectF(fromMm, toMm);
+  e.penMm = penMm;
+  elements.append(e);
+  return elements.last();
+}
+
+Element& Band::box(const QRectF& mm, const QColor& background, double penMm) {
+  Element e;
+  e.kind = Element::Box;
+  e.mm = mm;
+  e.background = background;
+  e.penMm = penMm;
+  elements.append(e);
+  return elements.last();
+}
+
+Band& Report::add(BandKind kind, double heightMm) {
+  Band b;
+  b.kind = kind;
+  b.heightMm = heightMm;
+  body.append(b);
+  return body.last();
+}
+
+namespace {
+
+int textFlags(const Element& e) {
+  return int(e.align) | ((e.grow || e.wrap) ? Qt::TextWordWrap : 0);
+}
+
+// A band with its growing elements measured: the final height and where it may be cut.
+struct Measured {
+  double height = 0;  // mm
+  QList<double> breaks;
+  QList<double> elementHeight;  // mm, per element
+  QList<std::shared_ptr<QTextDocument>> docs;
+};
+
+QList<double> lineBottoms(QTextDocument& doc, double topMm) {
+  QList<double> out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const QRectF br = doc.documentLayout()->blockBoundingRect(b);
+    QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      out << topMm + (br.top() + line.y() + line.height()) / kPointsPerMm;
+    }
+  }
+  return out;
+}
+
+Measured measure(const Band& band, double widthMm) {
+  Measured m;
+  m.height = band.heightMm;
+  double growth = 0;
+  int grower = -1;
+  for (int i = 0; i < band.elements.size(); ++i) {
+    const Element& e = band.elements[i];
+    double h = e.mm.height();
+    std::shared_ptr<QTextDocument> doc;
+    const double w = e.mm.width() > 0 ? e.mm.width() : widthMm - e.mm.x();
+    if (e.kind == Element::Rich) {
+      doc = richDocument(e.text, e.style, pt(w));
+      if (e.grow) h = std::max(h, doc->size().height() / kPointsPerMm);
+    } else if (e.kind == Element::Text && e.grow) {
+      const QFontMetricsF fm(fontOf(e.style), measureDevice());
+      const QRectF r = fm.boundingRect(QRectF(0, 0, pt(w), 1e6), textFlags(e), e.text);
+      h = std::max(h, r.height() / kPointsPerMm);
+    }
+    m.docs << doc;
+    m.elementHeight << h;
+    if (h - e.mm.height() > growth) {
+      growth = h - e.mm.height();
+      grower = i;
+    }
+  }
+  m.height += growth;
+  // Elements never stick out of their band.
+  for (int i = 0; i < band.elements.size(); ++i)
+    if (band.elements[i].kind != Element::Line)
+      m.height = std::max(m.height, band.elements[i].mm.top() + m.elementHeight[i]);
+  if (grower >= 0 && m.docs[grower]) {
+    // Cuts between the lines of the growing text, below every other element.
+    double floor = 0;
+    for (int i = 0; i < band.elements.size(); ++i)
+      if (i != grower) floor = std::max(floor, band.elements[i].mm.bottom());
+    for (double b : lineBottoms(*m.docs[grower], band.elements[grower].mm.top()))
+      if (b >= floor) m.breaks << b;
+  }
+  return m;
+}
+
+QString withPageNumbers(const Element& e, int page, int pages) {
+  if (!e.pageNumbers) return e.text;
+  QString t = e.text;
+  return t.replace("%1", QString::number(page)).replace("%2", QString::number(pages));
+}
+
+class Painter {
+ public:
+  Painter(const Report& r, QList<std::shared_ptr<DrawOp>>& ops) : report_(r), ops_(ops) {}
+
+  void drawSlice(const Band& band, const Measured& m, const Slice& s, int page, int pages) {
+    const double left = report_.page.leftMm;
+    const double width = report_.page.printableWidthMm();
+    const double top = report_.page.topMm + s.y - s.from;  // band origin on the page, mm
+    const QRectF clip = pt(QRectF(left, report_.page.topMm + s.y, width, s.height));
+    QColor back = band.background;
+    if (!back.isValid() && band.kind == BandKind::Detail && band.recordNo % 2 == 1) back = report_.alternateColor;
+    if (back.isValid()) fill(clip, back);
+    if (band.lineTop && s.from == 0) hline(top, left, width);
+    if (band.lineBottom && s.from + s.height >= m.height - 1e-6) hline(top + m.height, left, width);
+    for (int i = 0; i < band.elements.size(); ++i) {
+      const Element& e = band.elements[i];
+      QRectF r = e.mm.translated(left, top);
+      if (e.kind == Element::Text || e.kind == Element::Rich) r.setHeight(m.elementHeight[i]);
+      if (e.kind == Element::Text && e.mm.width() <= 0) r.setRight(left + width);
+      auto op = std::make_shared<DrawOp>();
+      op->kind = e.kind;
+      op->r = pt(r);
+      op->clip = clip;
+      op->text = withPageNumbers(e, page, pages);
+      op->font = fontOf(e.style);
+      op->color = e.style.color;
+      op->background = e.background;
+      op->flags = textFlags(e);
+      op->image = e.image;
+      op->doc = m.docs[i];
+      op->pen = pt(e.penMm);
+      ops_ << op;
+    }
+  }
+
+ private:
+  void fill(const QRectF& r, const QColor& c) {
+    auto op = std::make_shared<DrawOp>();
+    op->kind = Element::Box;
+    op->r = r;
+    op->background = c;
+    ops_ << op;
+  }
+  void hline(double yMm, double leftMm, double widthMm) {
+    auto op = std::make_shared<DrawOp>();
+    op->kind = Element::Line;
+    op->r = QRectF(QPointF(pt(leftMm), pt(yMm)), QPointF(pt(leftMm + widthMm), pt(yMm)));
+    op->pen = pt(0.2);
+    ops_ << op;
+  }
+
+  const Report& report_;
+  QList<std::shared_ptr<DrawOp>>& ops_;
+};
+
+}  // namespace
+
+Document Report::run() const {
+  const double width = page.printableWidthMm();
+  QList<Measured> measured;
+  LayoutInput in;
+  in.pageHeight = page.printableHeightMm();
+  in.firstPageHeader = firstPageHeader;
+  in.lastPageFooter = lastPageFooter;
+  for (const Band& b : body) {
+    Measured m = measure(b, width);
+    in.body.append({m.height, m.breaks, b.newPage});
+    measured << std::move(m);
+  }
+  auto fixed = [&](const std::optional<Band>& b, double& slot) -> std::optional<Measured> {
+    if (!b) return std::nullopt;
+    Measured m = measure(*b, width);
+    slot = m.height;
+    return m;
+  };
+  const auto mTitle = fixed(titleBand, in.title), mHeader = fixed(pageHeader, in.header),
+             mColumns = fixed(columnHeader, in.columnHeader), mFooter = fixed(pageFooter, in.footer),
+             mSummary = fixed(summary, in.summary);
+
+  const QList<PageLayout> layout = paginate(in);
+  Document doc;
+  doc.title = title;
+  doc.recordCount = recordCount;
+  doc.page = page;
+  for (int p = 0; p < layout.size(); ++p) {
+    QList<std::shared_ptr<DrawOp>> ops;
+    Painter painter(*this, ops);
+    for (const Slice& s : layout[p]) {
+      switch (s.band) {
+        case kTitle: painter.drawSlice(*titleBand, *mTitle, s, p + 1, layout.size()); break;
+        case kPageHeader: painter.drawSlice(*pageHeader, *mHeader, s, p + 1, layout.size()); break;
+        case kColumnHeader: painter.drawSlice(*columnHeader, *mColumns, s, p + 1, layout.size()); break;
+        case kPageFooter: painter.drawSlice(*pageFooter, *mFooter, s, p + 1, layout.size()); break;
+        case kSummary: painter.drawSlice(*summary, *mSummary, s, p + 1, layout.size()); break;
+        default: painter.drawSlice(body[s.band], measured[s.band], s, p + 1, layout.size());
+      }
+    }
+    doc.pages_ << ops;
+  }
+  return doc;
+}
+
+}  // namespace vd::report
