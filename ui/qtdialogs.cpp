@@ -104,7 +104,8 @@ QString QtDialogService::openFileName(const QString& title, const QString& dir, 
 }
 
 QString QtDialogService::saveFileName(const QString& title, const QString& dir, const QString& filter) {
-  return QFileDialog::getSaveFileName(dialogParent(), title, dir, filter);
+  // Callers ask their own French question before replacing a file.
+  return QFileDialog::getSaveFileName(dialogParent(), title, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDialogService::existingDirectory(const QString& title, const QString& start) {
