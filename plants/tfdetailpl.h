@@ -89,6 +89,8 @@ class TfDetailPl : public QWidget {
   void bSupClick();
   void bProductNewClick();
   void bTacheClick();
+  void bListeClick();
+  void bListe_florClick();
   void cListeChoixChange();
   void cTypeChange();
   void cReposChange();

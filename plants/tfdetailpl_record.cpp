@@ -21,6 +21,8 @@
 #include "tdata.h"
 #include "tfdetailpl.h"
 #include "tfajtache.h"
+#include "tfimpliste.h"
+#include "tfimplisteflor.h"
 
 using namespace vd;
 
@@ -191,6 +193,24 @@ void TfDetailPl::bTacheClick() {
   TfAjTache dialog(ctx_, this);
   dialog.SetId(currentId(q_->qPlante, "idplante"));
   dialog.Nouv_Tache();
+}
+
+void TfDetailPl::bListeClick() {
+  ctx_.nav->IdPlanteCible = 0;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TfImpListe dialog(ctx_, this);
+    QApplication::restoreOverrideCursor();
+    ctx_.services->dialogs->execDialog(&dialog);
+  }
+  if (ctx_.nav->IdPlanteCible > 0) startNavigation();
+}
+
+void TfDetailPl::bListe_florClick() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TfImpListeFlor dialog(ctx_, this);
+  QApplication::restoreOverrideCursor();
+  ctx_.services->dialogs->execDialog(&dialog);
 }
 
 bool TfDetailPl::innerFilter(QObject* o, QEvent* e) {
