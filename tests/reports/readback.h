@@ -65,7 +65,10 @@ inline QStringList pdfPages(const QString& path) {
   QProcess p;
   p.start("pdftotext", {"-layout", path, "-"});
   p.waitForFinished(30000);
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+  // Compatibility forms undo the ligatures ("ﬂ") the PDF fonts draw.
+  QStringList pages = QString::fromUtf8(p.readAllStandardOutput())
+                          .normalized(QString::NormalizationForm_KC)
+                          .split(QLatin1Char('\f'));
   while (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
 }
