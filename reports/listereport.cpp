@@ -77,8 +77,18 @@ void familyHeader(Report& r, const RowReader& row, QString& current, double pt, 
   g.text({0, 0.5, 0, height - 1}, famille, {"Arial", pt, true});
 }
 
+// The detail band of row `i` with the name and the copy number, under its family's heading.
 // Record numbers count from 1: odd records are grey.
-QColor rowColour(int row) { return row % 2 == 0 ? kGrey : QColor(Qt::white); }
+Band& detail(Report& r, const RowReader& row, int i, QString& famille, double familyPt, double familyHeight,
+             double nameLeft) {
+  familyHeader(r, row, famille, familyPt, familyHeight);
+  Band& d = r.add(BandKind::Detail, 5);
+  d.recordNo = i;
+  d.background = i % 2 == 0 ? kGrey : QColor(Qt::white);
+  d.text({nameLeft, 0.5, 74.3, 4.5}, row.nom(), kText);
+  d.text({76.2, 0.5, 8, 4.5}, row.text("numpl"), kText);
+  return d;
+}
 
 }  // namespace
 
@@ -98,12 +108,7 @@ Report TfImp_ListPlante(const DataSet& rows, const PrintInfo& info) {
   QString famille;
   for (int i = 0; i < rows.recordCount(); ++i) {
     const RowReader row(rows, i);
-    familyHeader(r, row, famille, 14, 8);
-    Band& d = r.add(BandKind::Detail, 5);
-    d.recordNo = i;
-    d.background = rowColour(i);
-    d.text({0, 0.5, 74.3, 4.5}, row.nom(), kText);
-    d.text({76.2, 0.5, 8, 4.5}, row.text("numpl"), kText);
+    Band& d = detail(r, row, i, famille, 14, 8, 0);
     d.text({86.8, 0.5, 7, 4.5}, row.text("typ"), kText);
     d.text({94.7, 0.5, 38.4, 4.5}, row.text("parents"), kText);
     d.text({134.7, 0.5, 23, 4.5}, row.date("dacq"), kDates);
@@ -142,12 +147,7 @@ Report TfImp_ListeFlor(const DataSet& rows, const QString& titre, const PrintInf
   QString famille;
   for (int i = 0; i < rows.recordCount(); ++i) {
     const RowReader row(rows, i);
-    familyHeader(r, row, famille, 13, 7);
-    Band& d = r.add(BandKind::Detail, 5);
-    d.recordNo = i;
-    d.background = rowColour(i);
-    d.text({0.3, 0.5, 74.3, 4.5}, row.nom(), kText);
-    d.text({76.2, 0.5, 8, 4.5}, row.text("numpl"), kText);
+    Band& d = detail(r, row, i, famille, 13, 7, 0.3);
     d.text({86.8, 0.5, 20, 4.5}, row.text("typ"), kText);
     d.text({111.9, 0.5, 21, 4.5}, row.date("ddeb"), kText);
     d.text({133.9, 0.5, 6, 4.5}, QStringLiteral("au"), kText);

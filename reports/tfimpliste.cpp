@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -11,6 +10,7 @@
 #include "dateedit.h"
 #include "exportliste.h"
 #include "fctdiv.h"
+#include "listecommun.h"
 #include "listegrid.h"
 #include "lookupcombo.h"
 #include "query.h"
@@ -35,64 +35,32 @@ TfImpListe::TfImpListe(vd::AppContext& ctx, QWidget* parent) : QDialog(parent), 
 TfImpListe::~TfImpListe() = default;
 
 void TfImpListe::openQueries() {
-  auto query = [this](const QString& sql) {
-    auto* q = new vd::Query(ctx_.data->connection(), this);
-    q->setReadOnly(true);
-    if (!sql.isEmpty()) {
-      q->setSql(sql);
-      q->open();
-    }
-    return q;
-  };
-  qFamille = query("select * from famille order by lib_fam");
-  qGenre = query("select * from genre where idfamille = :idfamille order by lib_genr");
-  qGenre2 = query("select * from genre order by lib_genr");
-  qSGenre = query("select * from sousgenre where idgenre = :idgenre order by lib_sg");
-  qSGenre2 = query("select * from sousgenre order by lib_sg");
-  qProduct = query("select * from product order by nom");
-  qLibCult = query("select * from libculture order by libcult");
-  qResult = query(QString());
+  vd::Connection& db = ctx_.data->connection();
+  const vd::ClassQueries cq = vd::classQueries(db, this);
+  qFamille = cq.famille;
+  qGenre = cq.genre;
+  qGenre2 = cq.genre2;
+  qSGenre = cq.sgenre;
+  qSGenre2 = cq.sgenre2;
+  qProduct = vd::listQuery(db, this, "select * from product order by nom");
+  qLibCult = vd::listQuery(db, this, "select * from libculture order by libcult");
+  qResult = vd::listQuery(db, this, QString());
 }
 
 QDate TfImpListe::today() const { return ctx_.services->clock->today(); }
 
-void TfImpListe::cGenreEnter() {
-  if (cFam->currentIndex() >= 0) {
-    qGenre->setParam("idfamille", cFam->keyValue());
-    qGenre->close();
-    qGenre->open();
-    if (cGenre->list() != qGenre) cGenre->setLookup(qGenre, "idgenre", "lib_genr");
-  } else if (cGenre->list() != qGenre2) {
-    cGenre->setLookup(qGenre2, "idgenre", "lib_genr");
-  }
-}
+void TfImpListe::cGenreEnter() { vd::followParent(cFam, cGenre, qGenre, qGenre2, "idfamille", "idgenre", "lib_genr"); }
 
 void TfImpListe::cSGenreEnter() {
-  if (cGenre->currentIndex() >= 0) {
-    qSGenre->setParam("idgenre", cGenre->keyValue());
-    qSGenre->close();
-    qSGenre->open();
-    if (cSGenre->list() != qSGenre) cSGenre->setLookup(qSGenre, "idsgenre", "lib_sg");
-  } else if (cSGenre->list() != qSGenre2) {
-    cSGenre->setLookup(qSGenre2, "idsgenre", "lib_sg");
-  }
+  vd::followParent(cGenre, cSGenre, qSGenre, qSGenre2, "idgenre", "idsgenre", "lib_sg");
 }
 
 bool TfImpListe::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     if (watched == cGenre) cGenreEnter();
     else if (watched == cSGenre) cSGenreEnter();
-  } else if (event->type() == QEvent::KeyPress) {
-    // Delete empties a list that offers no empty entry of its own.
-    auto* combo = qobject_cast<QComboBox*>(watched);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (combo && !combo->isEditable() && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-      if (auto* lookup = qobject_cast<vd::LookupCombo*>(combo)) lookup->setKeyValue(QVariant());
-      else combo->setCurrentIndex(-1);
-      return true;
-    }
   }
-  return QDialog::eventFilter(watched, event);
+  return vd::clearListOnDelete(watched, event) || QDialog::eventFilter(watched, event);
 }
 
 namespace {
@@ -155,17 +123,7 @@ bool TfImpListe::runSelection() {
   // A repotting range given by its start alone ends today, which the end picker shows.
   if (!cRempot2deb->isNull() && cRempot2fin->isNull()) cRempot2fin->setValue(today());
   const vd::liste::Selection s = vd::liste::selection(criteres(), today());
-  try {
-    qResult->close();
-    qResult->setSql(s.sql);
-    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it) qResult->setParam(it.key(), it.value());
-    qResult->setIndexFieldNames(sortKey_);
-    qResult->open();
-  } catch (const vd::DbError& e) {
-    vd::errorBox(*ctx_.services->dialogs, e.message());
-    return false;
-  }
-  return true;
+  return vd::openSelection(*qResult, s.sql, s.params, sortKey_, *ctx_.services->dialogs);
 }
 
 void TfImpListe::Rechercher(int mode) {

@@ -6,12 +6,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "dateedit.h"
+#include "listecommun.h"
 #include "lookupcombo.h"
 #include "query.h"
 #include "services.h"
@@ -22,19 +22,13 @@
 TfImpListeFlor::TfImpListeFlor(vd::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   setObjectName("fImpListeFlor");
   setWindowTitle("Impression d'une liste des floraisons");
-  auto query = [this](const QString& sql) {
-    auto* q = new vd::Query(ctx_.data->connection(), this);
-    q->setReadOnly(true);
-    q->setSql(sql);
-    return q;
-  };
-  qFamille = query("select * from famille order by lib_fam");
-  qGenre = query("select * from genre where idfamille = :idfamille order by lib_genr");
-  qGenre2 = query("select * from genre order by lib_genr");
-  qSGenre = query("select * from sousgenre where idgenre = :idgenre order by lib_sg");
-  qSGenre2 = query("select * from sousgenre order by lib_sg");
-  qResult = query(QString());
-  for (vd::Query* q : {qFamille, qGenre2, qSGenre2}) q->open();
+  const vd::ClassQueries cq = vd::classQueries(ctx_.data->connection(), this);
+  qFamille = cq.famille;
+  qGenre = cq.genre;
+  qGenre2 = cq.genre2;
+  qSGenre = cq.sgenre;
+  qSGenre2 = cq.sgenre2;
+  qResult = vd::listQuery(ctx_.data->connection(), this, QString());
   buildLayout();
   vd::styleWindow(this, *ctx_.settings);
   resize(390, 520);
@@ -114,38 +108,16 @@ bool TfImpListeFlor::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::FocusOut) {
     // A date chosen after the box was checked wins over "in progress".
     if (!cFlor1->isNull() || !cFlor2->isNull()) cFlorencours->setChecked(false);
-  } else if (event->type() == QEvent::KeyPress) {
-    auto* combo = qobject_cast<QComboBox*>(watched);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (combo && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
-      if (auto* lookup = qobject_cast<vd::LookupCombo*>(combo)) lookup->setKeyValue(QVariant());
-      else combo->setCurrentIndex(-1);
-      return true;
-    }
   }
-  return QDialog::eventFilter(watched, event);
+  return vd::clearListOnDelete(watched, event) || QDialog::eventFilter(watched, event);
 }
 
 void TfImpListeFlor::cGenreEnter() {
-  if (cFam->currentIndex() >= 0) {
-    qGenre->setParam("idfamille", cFam->keyValue());
-    qGenre->close();
-    qGenre->open();
-    if (cGenre->list() != qGenre) cGenre->setLookup(qGenre, "idgenre", "lib_genr");
-  } else if (cGenre->list() != qGenre2) {
-    cGenre->setLookup(qGenre2, "idgenre", "lib_genr");
-  }
+  vd::followParent(cFam, cGenre, qGenre, qGenre2, "idfamille", "idgenre", "lib_genr");
 }
 
 void TfImpListeFlor::cSGenreEnter() {
-  if (cGenre->currentIndex() >= 0) {
-    qSGenre->setParam("idgenre", cGenre->keyValue());
-    qSGenre->close();
-    qSGenre->open();
-    if (cSGenre->list() != qSGenre) cSGenre->setLookup(qSGenre, "idsgenre", "lib_sg");
-  } else if (cSGenre->list() != qSGenre2) {
-    cSGenre->setLookup(qSGenre2, "idsgenre", "lib_sg");
-  }
+  vd::followParent(cGenre, cSGenre, qSGenre, qSGenre2, "idgenre", "idsgenre", "lib_sg");
 }
 
 void TfImpListeFlor::cFlorencoursClick() {
@@ -186,18 +158,8 @@ void TfImpListeFlor::bInitClick() {
 
 bool TfImpListeFlor::runSelection(const vd::flor::Criteres& c) {
   const vd::flor::Selection s = vd::flor::selection(c, ctx_.services->clock->today());
-  try {
-    qResult->close();
-    qResult->setSql(s.sql);
-    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it) qResult->setParam(it.key(), it.value());
-    // The list is grouped by family: the chosen order holds inside each family.
-    qResult->setIndexFieldNames("lib_fam");
-    qResult->open();
-  } catch (const vd::DbError& e) {
-    vd::errorBox(*ctx_.services->dialogs, e.message());
-    return false;
-  }
-  return true;
+  // The list is grouped by family: the chosen order holds inside each family.
+  return vd::openSelection(*qResult, s.sql, s.params, "lib_fam", *ctx_.services->dialogs);
 }
 
 void TfImpListeFlor::Imprimer(int /*mode*/) {
