@@ -123,8 +123,11 @@ void TfDetailPl::buildHeader() {
 
   ToolBar4 = new QToolBar(BarHeader);
   ToolBar4->setObjectName("ToolBar4");
-  toolButton(ToolBar4, "bListe", "Imprimer une liste de plantes", icon(Picture::Print));
-  toolButton(ToolBar4, "bListe_flor", "Imprimer la liste des floraisons", icon(Picture::Print));
+  connect(toolButton(ToolBar4, "bListe", "Rechercher une fiche - Visualiser/Imprimer/Exporter une liste",
+                     icon(Picture::Print)),
+          &QToolButton::clicked, this, &TfDetailPl::bListeClick);
+  connect(toolButton(ToolBar4, "bListe_flor", "Visualiser/Imprimer une liste des floraisons", icon(Picture::Print)),
+          &QToolButton::clicked, this, &TfDetailPl::bListe_florClick);
   toolButton(ToolBar4, "bRech", "Rechercher une fiche", icon(Picture::Search));
   toolButton(ToolBar4, "bIPNI", "Rechercher un nom de plante dans l'index IPNI", icon(Picture::Web));
   h->addWidget(ToolBar4);

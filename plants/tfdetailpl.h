@@ -90,6 +90,8 @@ class TfDetailPl : public QWidget {
   void bProductNewClick();
   void bTacheClick();
   void bImpClick();
+  void bListeClick();
+  void bListe_florClick();
   void cListeChoixChange();
   void cTypeChange();
   void cReposChange();

@@ -22,6 +22,8 @@
 #include "tfdetailpl.h"
 #include "tfajtache.h"
 #include "tfimppl.h"
+#include "tfimpliste.h"
+#include "tfimplisteflor.h"
 
 using namespace vd;
 
@@ -198,6 +200,24 @@ void TfDetailPl::bTacheClick() {
   TfAjTache dialog(ctx_, this);
   dialog.SetId(currentId(q_->qPlante, "idplante"));
   dialog.Nouv_Tache();
+}
+
+void TfDetailPl::bListeClick() {
+  ctx_.nav->IdPlanteCible = 0;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TfImpListe dialog(ctx_, this);
+    QApplication::restoreOverrideCursor();
+    ctx_.services->dialogs->execDialog(&dialog);
+  }
+  if (ctx_.nav->IdPlanteCible > 0) startNavigation();
+}
+
+void TfDetailPl::bListe_florClick() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TfImpListeFlor dialog(ctx_, this);
+  QApplication::restoreOverrideCursor();
+  ctx_.services->dialogs->execDialog(&dialog);
 }
 
 bool TfDetailPl::innerFilter(QObject* o, QEvent* e) {

@@ -1,6 +1,8 @@
 #include "lookupcombo.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 #include "dataset.h"
 #include "rowfilter.h"
@@ -72,6 +74,30 @@ void LookupCombo::focusInEvent(QFocusEvent* e) {
 void LookupCombo::focusOutEvent(QFocusEvent* e) {
   if (!focusFilter_.isEmpty() && e->reason() != Qt::PopupFocusReason) applyFilter(QString());
   QComboBox::focusOutEvent(e);
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent* e) {
+  // Qt's type-ahead starts from the shown item's column, or from the first column (the key) when
+  // nothing is shown: the first letters typed into an empty combo are matched against the shown
+  // texts here, and the rest of that burst with them.
+  const QString t = e->text();
+  const bool burst = searchTimer_.isValid() && searchTimer_.elapsed() <= QApplication::keyboardInputInterval();
+  if (!burst) search_.clear();
+  const bool letter = !t.isEmpty() && t.at(0).isPrint() && !(t == " " && search_.isEmpty()) &&
+                      (e->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+  if (!isEditable() && letter && (currentIndex() < 0 || !search_.isEmpty())) {
+    search_ += t;
+    searchTimer_.start();
+    const QModelIndexList found =
+        model()->match(model()->index(0, modelColumn()), Qt::DisplayRole, search_, 1, Qt::MatchStartsWith);
+    if (!found.isEmpty() && found.first().row() != currentIndex()) {
+      setCurrentIndex(found.first().row());
+      emit activated(found.first().row());
+    }
+    e->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(e);
 }
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 // A drop-down list over the rows of a data set: it shows one field of each row and stands for
 // the key of another, which a field link stores into the bound field.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariant>
 
@@ -36,6 +37,7 @@ class LookupCombo : public QComboBox {
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void listChanged();
@@ -47,6 +49,8 @@ class LookupCombo : public QComboBox {
   QString focusFilter_;
   QVariant key_;
   bool showing_ = false;
+  QString search_;  // letters typed in one burst while no item was shown
+  QElapsedTimer searchTimer_;
 };
 
 }  // namespace vd

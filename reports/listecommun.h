@@ -1,0 +1,38 @@
+#pragma once
+// What the plant list and the flowering list windows share: the classification lists that follow
+// the level above, Delete on a list, and running a selection.
+#include <QString>
+
+#include "connection.h"
+
+class QEvent;
+class QObject;
+
+namespace vd {
+class DialogService;
+class LookupCombo;
+class Query;
+
+// A read-only query owned by `owner`, opened unless the text is empty.
+Query* listQuery(Connection& connection, QObject* owner, const QString& sql);
+
+// The families, the genera of a family and all genera, the subgenera of a genus and all subgenera.
+struct ClassQueries {
+  Query *famille, *genre, *genre2, *sgenre, *sgenre2;
+};
+ClassQueries classQueries(Connection& connection, QObject* owner);
+
+// On entering `child`: when `parent` shows an item, `child` lists the rows of `some` for that
+// item's key (passed as the parameter `param`); otherwise every row of `all`.
+void followParent(const LookupCombo* parent, LookupCombo* child, Query* some, Query* all, const QString& param,
+                  const QString& keyField, const QString& listField);
+
+// Delete or Backspace on a list without an empty entry of its own empties it; true when handled.
+bool clearListOnDelete(QObject* watched, QEvent* event);
+
+// Runs the statement on `result` in the client order `sortKey`; a refusal of the server is shown
+// and gives false.
+bool openSelection(Query& result, const QString& sql, const Params& params, const QString& sortKey,
+                   DialogService& dialogs);
+
+}  // namespace vd

@@ -1,0 +1,193 @@
+#include "xlswriter.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+
+namespace vd {
+
+namespace {
+
+// Little-endian record building.
+class Bytes {
+ public:
+  Bytes& u8(quint8 v) { b_.append(char(v)); return *this; }
+  Bytes& u16(quint16 v) { char c[2]; qToLittleEndian(v, c); b_.append(c, 2); return *this; }
+  Bytes& u32(quint32 v) { char c[4]; qToLittleEndian(v, c); b_.append(c, 4); return *this; }
+  Bytes& raw(const QByteArray& a) { b_.append(a); return *this; }
+  Bytes& zeros(int n) { b_.append(QByteArray(n, '\0')); return *this; }
+  const QByteArray& data() const { return b_; }
+  int size() const { return int(b_.size()); }
+
+ private:
+  QByteArray b_;
+};
+
+QByteArray record(quint16 type, const QByteArray& body) {
+  Bytes r;
+  r.u16(type).u16(quint16(body.size())).raw(body);
+  return r.data();
+}
+
+bool fitsLatin1(const QString& t) {
+  return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 256; });
+}
+
+// The characters of a BIFF8 string after its length: option flags, then one byte per character
+// when every character fits in Latin-1, else UTF-16.
+QByteArray stringChars(const QString& t) {
+  Bytes b;
+  if (fitsLatin1(t)) {
+    b.u8(0).raw(t.toLatin1());
+  } else {
+    b.u8(1);
+    for (QChar c : t) b.u16(c.unicode());
+  }
+  return b.data();
+}
+
+QByteArray unicodeString16(const QString& t) { return Bytes().u16(quint16(t.size())).raw(stringChars(t)).data(); }
+QByteArray unicodeString8(const QString& t) { return Bytes().u8(quint8(t.size())).raw(stringChars(t)).data(); }
+
+QByteArray bof(quint16 kind) {
+  return record(0x0809, Bytes().u16(0x0600).u16(kind).u16(0x0DBB).u16(0x07CC).u32(0).u32(6).data());
+}
+QByteArray eof() { return record(0x000A, {}); }
+
+QByteArray font() {
+  Bytes f;
+  f.u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0).raw(unicodeString8("Arial"));
+  return record(0x0031, f.data());
+}
+
+// Style records 0-14, then the one cell format every cell uses (15).
+QByteArray xf(bool style) {
+  Bytes x;
+  x.u16(0).u16(0).u16(style ? 0xFFF5 : 0x0001).u8(0x20).u8(0).u8(0).u8(style ? 0xF4 : 0x00);
+  x.u32(0).u32(0).u16(0x20C0);
+  return record(0x00E0, x.data());
+}
+constexpr quint16 kCellXf = 15;
+
+}  // namespace
+
+XlsWriter::XlsWriter(const QString& sheetName) : sheetName_(sheetName.left(31)) {}
+
+void XlsWriter::addRow(const QStringList& cells) { rows_.append(cells); }
+
+QByteArray XlsWriter::globals(quint32 sheetOffset) const {
+  Bytes g;
+  g.raw(bof(0x0005));
+  g.raw(record(0x0042, Bytes().u16(1200).data()));  // code page: UTF-16
+  g.raw(record(0x003D, Bytes().u16(0).u16(0).u16(0x3000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(600).data()));
+  for (int i = 0; i < 4; ++i) g.raw(font());  // font 4 does not exist in the format
+  for (int i = 0; i < 15; ++i) g.raw(xf(true));
+  g.raw(xf(false));
+  g.raw(record(0x0293, Bytes().u16(0x8000).u8(0).u8(0xFF).data()));  // the built-in "Normal" style
+  g.raw(record(0x0085, Bytes().u32(sheetOffset).u16(0).raw(unicodeString8(sheetName_)).data()));
+  g.raw(eof());
+  return g.data();
+}
+
+QByteArray XlsWriter::sheet() const {
+  const int rowCount = int(std::min<qsizetype>(rows_.size(), kMaxRows));
+  int colCount = 0;
+  for (int r = 0; r < rowCount; ++r) colCount = std::max(colCount, int(std::min<qsizetype>(rows_[r].size(), kMaxColumns)));
+  Bytes s;
+  s.raw(bof(0x0010));
+  s.raw(record(0x0200, Bytes().u32(0).u32(quint32(rowCount)).u16(0).u16(quint16(colCount)).u16(0).data()));
+  s.raw(record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0).data()));
+  for (int r = 0; r < rowCount; ++r) {
+    const QStringList& cells = rows_[r];
+    for (int c = 0; c < cells.size() && c < kMaxColumns; ++c) {
+      if (cells[c].isEmpty()) continue;
+      s.raw(record(0x0204, Bytes().u16(quint16(r)).u16(quint16(c)).u16(kCellXf).raw(unicodeString16(cells[c].left(255))).data()));
+    }
+  }
+  s.raw(eof());
+  return s.data();
+}
+
+QByteArray XlsWriter::workbook() const {
+  // The sheet's position is written in the globals, whose size does not depend on it.
+  const quint32 offset = quint32(globals(0).size());
+  return globals(offset) + sheet();
+}
+
+bool XlsWriter::save(const QString& path) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(compoundFile(workbook())) < 0 || !f.commit()) {
+    error_ = f.errorString();
+    return false;
+  }
+  error_.clear();
+  return true;
+}
+
+namespace {
+
+constexpr quint32 kFree = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kDifSector = 0xFFFFFFFC;
+constexpr int kSector = 512, kPerSector = kSector / 4, kHeaderDifat = 109;
+
+QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+  Bytes e;
+  QByteArray utf16;
+  for (QChar c : name) utf16 += Bytes().u16(c.unicode()).data();
+  e.raw(utf16).zeros(64 - int(utf16.size()));
+  e.u16(quint16(name.isEmpty() ? 0 : (name.size() + 1) * 2)).u8(type).u8(1);  // black node
+  e.u32(kFree).u32(kFree).u32(child).zeros(16).u32(0).zeros(16).u32(start).u32(size).u32(0);
+  return e.data();
+}
+
+}  // namespace
+
+QByteArray compoundFile(const QByteArray& workbook) {
+  // A stream under 4096 bytes would belong in the mini stream: padding keeps it in whole sectors.
+  QByteArray stream = workbook;
+  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
+  const quint32 streamSize = quint32(stream.size());
+  const quint32 streamSectors = quint32((stream.size() + kSector - 1) / kSector);
+  stream.append(QByteArray(streamSectors * kSector - stream.size(), '\0'));
+
+  // Sectors: the stream, one directory sector, the FAT sectors, then the extra DIFAT sectors.
+  quint32 fat = 1, difat = 0;
+  for (;;) {
+    const quint32 total = streamSectors + 1 + fat + difat;
+    const quint32 needFat = (total + kPerSector - 1) / kPerSector;
+    const quint32 needDifat = needFat > kHeaderDifat ? (needFat - kHeaderDifat + kPerSector - 2) / (kPerSector - 1) : 0;
+    if (needFat == fat && needDifat == difat) break;
+    fat = needFat;
+    difat = needDifat;
+  }
+  const quint32 dirSector = streamSectors, firstFat = dirSector + 1, firstDifat = firstFat + fat;
+
+  QList<quint32> table(fat * kPerSector, kFree);
+  for (quint32 i = 0; i < streamSectors; ++i) table[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
+  table[dirSector] = kEndOfChain;
+  for (quint32 i = 0; i < fat; ++i) table[firstFat + i] = kFatSector;
+  for (quint32 i = 0; i < difat; ++i) table[firstDifat + i] = kDifSector;
+
+  Bytes header;
+  header.raw(QByteArray::fromHex("D0CF11E0A1B11AE1")).zeros(16);
+  header.u16(0x003E).u16(0x0003).u16(0xFFFE).u16(9).u16(6).zeros(6);
+  header.u32(0).u32(fat).u32(dirSector).u32(0).u32(4096).u32(kEndOfChain).u32(0);
+  header.u32(difat ? firstDifat : kEndOfChain).u32(difat);
+  for (quint32 i = 0; i < kHeaderDifat; ++i) header.u32(i < fat ? firstFat + i : kFree);
+
+  Bytes body;
+  body.raw(stream);
+  body.raw(dirEntry("Root Entry", 5, 1, kEndOfChain, 0));
+  body.raw(dirEntry("Workbook", 2, kFree, 0, streamSize));
+  for (int i = 0; i < 2; ++i) body.raw(dirEntry(QString(), 0, kFree, 0, 0));
+  for (quint32 v : table) body.u32(v);
+  for (quint32 d = 0; d < difat; ++d) {
+    for (quint32 i = 0; i < quint32(kPerSector - 1); ++i) {
+      const quint32 n = kHeaderDifat + d * (kPerSector - 1) + i;
+      body.u32(n < fat ? firstFat + n : kFree);
+    }
+    body.u32(d + 1 < difat ? firstDifat + d + 1 : kEndOfChain);
+  }
+  return header.data() + body.data();
+}
+
+}  // namespace vd
