@@ -20,6 +20,7 @@
 #include "navbar.h"
 #include "pictures.h"
 #include "schemacheck.h"
+#include "searchdialogs.h"
 #include "statuspanels.h"
 #include "tdata.h"
 #include "version.h"
@@ -40,6 +41,8 @@ struct NavItem {
 const NavItem kItems[] = {
     {"fcBar1BtnFich", "ActDetailPl", "Fiches", Picture::Fiches, "fDetailPl"},
     {"fcBar1BtnFich", "ActCalendar", "Calendrier", Picture::Calendrier, "fCalendar"},
+    {"fcBar1BtnFich", "ActRechPl", "Rechercher", Picture::Search, nullptr},
+    {"fcBar1BtnFich", "ActRechIpni", "IPNI", Picture::Web, nullptr},
     {"fcBar1BtnPar", "ActFamille", "Familles", Picture::Familles, "fFamille"},
     {"fcBar1BtnPar", "ActGenre", "Genres", Picture::Genres, "fGenre"},
     {"fcBar1BtnPar", "ActSGenre", "Sous-genres", Picture::SousGenres, "fSGenre"},
@@ -161,6 +164,8 @@ void TMain::buildNavigation() {
   connect(action("ActMaj"), &QAction::triggered, this, [this] {
     if (vd::toolActions().updateCheck) vd::toolActions().updateCheck(ctx_, false);
   });
+  connect(action("ActRechPl"), &QAction::triggered, this, [this] { vd::RechercherFicheEtAfficher(ctx_, this); });
+  connect(action("ActRechIpni"), &QAction::triggered, this, [this] { vd::RechercherIpniEtAfficher(ctx_, this); });
   connect(action("ActAPropos"), &QAction::triggered, this, [this] { ActAProposExecute(); });
   connect(action("ActAide"), &QAction::triggered, this, [this] { openSitePage("/verdisca.htm"); });
 }

@@ -62,6 +62,7 @@ void readServer(const IniFile& vddb, Settings& s) {
   s.dbSocket = vddb.read("Serveur", "socket");
   s.siteHost = vddb.read("Web", "site", s.siteHost);
   s.ipniHost = vddb.read("Web", "ipni", s.ipniHost);
+  s.ipniApi = vddb.read("Web", "ipniapi", s.ipniApi);
   s.searchHost = vddb.read("Web", "recherche", s.searchHost);
   s.updateUrl = vddb.read("Web", "maj", s.updateUrl);
   s.updateKey = vddb.read("Web", "majcle", s.updateKey);

@@ -58,6 +58,9 @@ struct Settings {
   // Web hosts (host and optional path, no scheme unless given).
   QString siteHost = "www.verdisca.fr";
   QString ipniHost = "www.ipni.org";
+  // How the plant-name index is asked: "delimited" (advanced search, '%'-separated answer) or
+  // "json" (its search API).
+  QString ipniApi = "delimited";
   QString searchHost = "www.google.fr";
   QString updateUrl = "http://www.verdisca.fr/dmdocuments/update/";
   // The maker's Ed25519 public key (base64): every downloaded archive must carry its signature.

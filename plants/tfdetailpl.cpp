@@ -24,6 +24,7 @@
 #include "pictures.h"
 #include "plantrules.h"
 #include "plantsave.h"
+#include "searchdialogs.h"
 #include "services.h"
 #include "settings.h"
 #include "tdata.h"
@@ -128,8 +129,10 @@ void TfDetailPl::buildHeader() {
           &QToolButton::clicked, this, &TfDetailPl::bListeClick);
   connect(toolButton(ToolBar4, "bListe_flor", "Visualiser/Imprimer une liste des floraisons", icon(Picture::Print)),
           &QToolButton::clicked, this, &TfDetailPl::bListe_florClick);
-  toolButton(ToolBar4, "bRech", "Rechercher une fiche", icon(Picture::Search));
-  toolButton(ToolBar4, "bIPNI", "Rechercher un nom de plante dans l'index IPNI", icon(Picture::Web));
+  connect(toolButton(ToolBar4, "bRech", "Rechercher une fiche", icon(Picture::Search)), &QToolButton::clicked, this,
+          [this] { showSearchedPlant(vd::RechercherFiche(ctx_, this)); });
+  connect(toolButton(ToolBar4, "bIPNI", "Rechercher un nom de plante dans l'index IPNI", icon(Picture::Web)),
+          &QToolButton::clicked, this, [this] { showSearchedPlant(vd::RechercherIpni(ctx_, this)); });
   h->addWidget(ToolBar4);
 
   ToolBar3 = new QToolBar(BarHeader);
@@ -424,6 +427,13 @@ void TfDetailPl::FormActivate() {
 }
 
 void TfDetailPl::FormDeactivate() { ctx_.nav->IdProdNouveau = 0; }
+
+// The index search may have created the plant, its family and genus: the tree reads them first.
+void TfDetailPl::showSearchedPlant(bool chosen) {
+  if (!chosen) return;
+  q_->qFamille.refresh();
+  startNavigation();
+}
 
 void TfDetailPl::startNavigation() {
   Navigation& nav = *ctx_.nav;

@@ -82,6 +82,8 @@ class TfDetailPl : public QWidget {
   void MajBoutons(bool checks);
   // Navigation to IdPlanteCible, started by activation and by the sheet's modal searches.
   void startNavigation();
+  // After a modal search: to the plant chosen, if any.
+  void showSearchedPlant(bool chosen);
 
   void bNewClick();
   void bSaveClick();

@@ -67,7 +67,7 @@ void TestTMain::navigationBar() {
 
   // Groups from top to bottom, each with its items in order.
   const QList<QPair<QString, QStringList>> expected = {
-      {"fcBar1BtnFich", {"Fiches", "Calendrier"}},
+      {"fcBar1BtnFich", {"Fiches", "Calendrier", "Rechercher", "IPNI"}},
       {"fcBar1BtnPar", {"Familles", "Genres", "Sous-genres", "Provenances", "Libellés de culture"}},
       {"fcBar1BtnOutils", {"Sauvegarde", "Restauration", "Options", "Mise à jour"}},
       {"fcBar1BtnAide", {"A propos...", "Aide"}},

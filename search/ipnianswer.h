@@ -1,0 +1,51 @@
+#pragma once
+// What the plant-name index is asked and how its answers become rows: the request addresses,
+// the column map of the delimited answer, and the mapping of the JSON search answer onto it.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace vd::ipni {
+
+// Which ranks the search returns: "all", "spec" or "infraspec".
+struct Criteria {
+  QString genus, species, infraspecies;
+  QString rank = "all";
+};
+
+// One field of the result table: its position in an answer line, its name and size.
+struct MappedField {
+  int position = 0;
+  QString name;
+  int size = 0;
+};
+
+// The column map entries, "0=Id;10", "2=Famille;80" ...
+QStringList columnMap();
+QList<MappedField> parseColumnMap(const QStringList& entries);
+
+// "spec." Espèce, "subsp." Sous-espèce, "var." Variété, "f." Forme; any other rank as it is.
+QString translateRank(const QString& rank);
+
+// Scheme and host of the index from the setting; a host without scheme is reached over https.
+QString baseAddress(const QString& hostSetting);
+// The host name for messages.
+QString hostName(const QString& hostSetting);
+
+// The advanced plant-name search; `format` is "delimited" or "delimited-classic".
+QUrl delimitedSearchUrl(const QString& hostSetting, const Criteria& c, const QString& format = "delimited");
+// The JSON search API.
+QUrl jsonSearchUrl(const QString& hostSetting, const Criteria& c);
+
+// The answer's lines, without their line ends.
+QList<QByteArray> answerLines(const QByteArray& answer);
+// True when the first line of the answer is cut by "%", as the delimited layout is.
+bool isDelimitedAnswer(const QByteArray& answer);
+
+// A JSON answer turned into the delimited layout (header line first, "%" between fields), so
+// that one reader fills the result table. Empty when the text is not a JSON search answer.
+QByteArray jsonToDelimited(const QByteArray& json);
+
+}  // namespace vd::ipni

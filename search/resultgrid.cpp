@@ -1,0 +1,63 @@
+#include "resultgrid.h"
+
+#include <QHeaderView>
+
+#include "dataset.h"
+
+namespace vd {
+
+ResultGrid::ResultGrid(DataSet* rows, QList<GridColumn> columns, QWidget* parent)
+    : QTableView(parent), rows_(rows), columns_(std::move(columns)) {
+  setModel(rows);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setAlternatingRowColors(true);
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setSectionsClickable(true);
+  QFont bold = horizontalHeader()->font();
+  bold.setBold(true);
+  horizontalHeader()->setFont(bold);
+  connect(rows, &DataSet::modelReset, this, &ResultGrid::layoutColumns);
+  connect(rows, &DataSet::layoutChanged, this, &ResultGrid::followCurrentRow);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (section >= 0 && section < rows_->fieldCount()) emit titleClicked(rows_->column(section).name);
+  });
+  connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+  connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) { rows_->moveTo(i.row()); });
+  layoutColumns();
+}
+
+QVariant ResultGrid::value(int row, const QString& field) const {
+  const int f = rows_->fieldIndex(field);
+  if (f < 0 || row < 0 || row >= rows_->rowCount()) return {};
+  return rows_->rowValue(row, f);
+}
+
+void ResultGrid::goToRow(int row) {
+  rows_->moveTo(row);
+  setCurrentIndex(model()->index(row, currentIndex().isValid() ? currentIndex().column() : 0));
+}
+
+void ResultGrid::layoutColumns() {
+  const int charWidth = fontMetrics().averageCharWidth();
+  for (int c = 0; c < rows_->columnCount(); ++c) setColumnHidden(c, true);
+  int visual = 0;
+  for (const GridColumn& col : columns_) {
+    const int f = rows_->fieldIndex(col.field);
+    if (f < 0) continue;
+    rows_->setDisplayLabel(col.field, col.title);
+    setColumnHidden(f, false);
+    horizontalHeader()->moveSection(horizontalHeader()->visualIndex(f), visual++);
+    setColumnWidth(f, col.width * charWidth + 12);
+  }
+  followCurrentRow();
+}
+
+void ResultGrid::followCurrentRow() {
+  if (rows_->recNo() >= 0 && rows_->rowCount() > 0) setCurrentIndex(model()->index(rows_->recNo(), 0));
+}
+
+}  // namespace vd
