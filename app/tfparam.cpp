@@ -32,16 +32,6 @@ QLabel* label(const QString& text, QWidget* parent, const QString& hint = QStrin
   return l;
 }
 
-QToolButton* toolButton(const QString& name, vd::Picture p, const QString& hint, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setIcon(vd::icon(p));
-  b->setIconSize(QSize(24, 24));
-  b->setToolTip(hint);
-  b->setAutoRaise(true);
-  return b;
-}
-
 QLineEdit* digitsEdit(const QString& name, int maxLength, QWidget* parent) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);

@@ -69,19 +69,10 @@ QWidget* TfCalendar::buildHeader() {
   header_->setFixedHeight(40);
   auto* h = new QHBoxLayout(header_);
   h->setContentsMargins(8, 4, 8, 4);
-  auto tool = [this](const QString& name, vd::Picture picture, const QString& hint) {
-    auto* b = new QToolButton(header_);
-    b->setObjectName(name);
-    b->setIcon(vd::icon(picture));
-    b->setIconSize(QSize(24, 24));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    return b;
-  };
-  bImp = tool("bImp", vd::Picture::Print, "Imprimer le calendrier");
+  bImp = vd::toolButton("bImp", vd::Picture::Print, "Imprimer le calendrier", header_);
   h->addWidget(bImp);
   h->addStretch();
-  bexit = tool("bexit", vd::Picture::Exit, "Fermer");
+  bexit = vd::toolButton("bexit", vd::Picture::Exit, "Fermer", header_);
   bexit->setFixedSize(32, 32);
   return header_;
 }

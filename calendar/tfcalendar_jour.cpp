@@ -9,12 +9,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "calendarrules.h"
+#include "datagrid.h"
 #include "dateedit.h"
+#include "fieldlink.h"
 #include "pictures.h"
 #include "query.h"
 #include "rtf.h"
@@ -56,16 +57,6 @@ class EventRows : public QSortFilterProxyModel {
   vd::DataSet* events_;
 };
 
-QToolButton* toolButton(const QString& name, vd::Picture picture, const QString& hint, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setIcon(vd::icon(picture));
-  b->setIconSize(QSize(24, 24));
-  b->setToolTip(hint);
-  b->setAutoRaise(true);
-  return b;
-}
-
 }  // namespace
 
 TfCalendar_jour::TfCalendar_jour(vd::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -79,8 +70,7 @@ TfCalendar_jour::TfCalendar_jour(vd::AppContext& ctx, QWidget* parent) : QDialog
   buildLayout();
   vd::styleWindow(this, *ctx_.settings);
   alignDate();
-  connectGrid();
-  connectFields();
+  bindFields();
 
   qCalendrier->afterScroll = [this](vd::DataSet&) { qCalendrierAfterScroll(); };
   qCalendrier->afterEdit = [this](vd::DataSet&) { qCalendrierAfterEdit(); };
@@ -103,15 +93,11 @@ TfCalendar_jour::~TfCalendar_jour() = default;
 void TfCalendar_jour::buildLayout() {
   auto* v = new QVBoxLayout(this);
   v->addWidget(buildToolbar());
-  lResult = new QTableView(this);
+  lResult = new vd::DataGrid(qCalendrier, this);
   lResult->setObjectName("lResult");
-  lResult->setModel(new EventRows(qCalendrier, lResult));
-  lResult->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lResult->setSelectionMode(QAbstractItemView::SingleSelection);
-  lResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lResult->verticalHeader()->hide();
-  lResult->verticalHeader()->setDefaultSectionSize(lResult->fontMetrics().height() + 6);
-  lResult->setWordWrap(false);
+  auto* rows = new EventRows(qCalendrier, lResult);
+  lResult->setRowModel(rows);
+  connect(rows, &QAbstractItemModel::modelReset, this, &TfCalendar_jour::setGridColumns);
   lResult->setMinimumHeight(160);
   v->addWidget(lResult, 1);
   v->addWidget(buildRecordPanel());
@@ -127,10 +113,10 @@ QWidget* TfCalendar_jour::buildToolbar() {
   bar->setObjectName("ToolBar1");
   auto* h = new QHBoxLayout(bar);
   h->setContentsMargins(0, 0, 0, 0);
-  bNew = toolButton("bNew", vd::Picture::New, "Nouvel évènement", bar);
-  bCancel = toolButton("bCancel", vd::Picture::Cancel, "Annuler les modifications", bar);
-  bSave = toolButton("bSave", vd::Picture::Save, "Enregistrer les modifications", bar);
-  bSup = toolButton("bSup", vd::Picture::Delete, "Suprimer cet évènement", bar);
+  bNew = vd::toolButton("bNew", vd::Picture::New, "Nouvel évènement", bar);
+  bCancel = vd::toolButton("bCancel", vd::Picture::Cancel, "Annuler les modifications", bar);
+  bSave = vd::toolButton("bSave", vd::Picture::Save, "Enregistrer les modifications", bar);
+  bSup = vd::toolButton("bSup", vd::Picture::Delete, "Suprimer cet évènement", bar);
   for (QToolButton* b : {bNew, bCancel, bSave, bSup}) h->addWidget(b);
   h->addStretch();
   connect(bNew, &QToolButton::clicked, this, &TfCalendar_jour::bNewClick);
@@ -193,41 +179,9 @@ void TfCalendar_jour::setGridColumns() {
   lResult->setMinimumWidth(115 * charWidth + 30);
 }
 
-void TfCalendar_jour::connectGrid() {
-  auto* rows = static_cast<QSortFilterProxyModel*>(lResult->model());
-  connect(rows, &QAbstractItemModel::modelReset, this, &TfCalendar_jour::setGridColumns);
-  connect(lResult->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this, rows](const QModelIndex& current) {
-            if (!current.isValid() || !qCalendrier->isActive()) return;
-            const int row = rows->mapToSource(current).row();
-            if (row != qCalendrier->recNo() && !qCalendrier->moveTo(row))
-              lResult->selectRow(rows->mapFromSource(qCalendrier->index(qCalendrier->recNo(), 0)).row());
-          });
-  connect(qCalendrier, &vd::DataSet::currentChanged, this, [this, rows](int row) {
-    if (row >= 0) {
-      const QModelIndex shown = rows->mapFromSource(qCalendrier->index(row, 0));
-      if (shown.isValid() && lResult->currentIndex().row() != shown.row()) lResult->selectRow(shown.row());
-    }
-    loadFields();
-  });
-}
-
-void TfCalendar_jour::connectFields() {
-  connect(cTitre, &QLineEdit::textEdited, this, [this](const QString& t) { storeField("titre", t); });
-  connect(cObs, &QPlainTextEdit::textChanged, this, [this] { storeField("obs", cObs->toPlainText()); });
-  connect(cDat, &vd::DateEdit::valueEdited, this, [this] { storeField("dat", cDat->value()); });
-}
-
-void TfCalendar_jour::loadFields() {
-  loading_ = true;
-  const bool row = qCalendrier->isActive() && qCalendrier->recNo() >= 0;
-  cDat->setValue(row ? qCalendrier->value("dat") : QVariant());
-  cTitre->setText(row ? qCalendrier->value("titre").toString() : QString());
-  cObs->setPlainText(row ? vd::rtfToPlainText(qCalendrier->value("obs").toString()) : QString());
-  loading_ = false;
-}
-
-void TfCalendar_jour::storeField(const QString& field, const QVariant& value) {
-  if (loading_ || !qCalendrier->isActive() || qCalendrier->recNo() < 0) return;
-  qCalendrier->setValue(field, value);
+void TfCalendar_jour::bindFields() {
+  vd::bindField(cDat, qCalendrier, "dat");
+  vd::bindField(cTitre, qCalendrier, "titre");
+  // Observations are kept as typed; older rows may hold rich text, shown as its plain text.
+  vd::bindField(cObs, qCalendrier, "obs")->setDisplay([](const QVariant& v) { return vd::rtfToPlainText(v.toString()); });
 }

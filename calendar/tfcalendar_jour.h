@@ -4,9 +4,10 @@
 #include <QDate>
 #include <QDialog>
 
+#include "datagrid.h"
+
 class QLineEdit;
 class QPlainTextEdit;
-class QTableView;
 class QToolButton;
 
 namespace vd {
@@ -34,7 +35,7 @@ class TfCalendar_jour : public QDialog {
   // Which row may be changed: only tasks.
   void qCalendrierAfterScroll();
 
-  QTableView* lResult = nullptr;
+  vd::DataGrid* lResult = nullptr;
   QWidget *pDate = nullptr, *Panel2 = nullptr;
   vd::DateEdit* cDat = nullptr;
   QLineEdit* cTitre = nullptr;
@@ -51,11 +52,8 @@ class TfCalendar_jour : public QDialog {
   QWidget* buildRecordPanel();
   void alignDate();
   void setGridColumns();
-  void connectGrid();
-  void connectFields();
+  void bindFields();
   void openEvents(const QString& sql, const QString& caption);
-  void loadFields();
-  void storeField(const QString& field, const QVariant& value);
   void qCalendrierAfterEdit();
   void qCalendrierBeforePost(vd::DataSet& q);
   void qCalendrierAfterPost();
@@ -65,5 +63,4 @@ class TfCalendar_jour : public QDialog {
   QDate day_;
   int year_ = 0, month_ = 0;
   bool changed_ = false;
-  bool loading_ = false;
 };

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QTableView>
 #include <QToolButton>
 
 #include "calendarrules.h"
@@ -36,9 +35,7 @@ void TfCalendar_jour::openEvents(const QString& sql, const QString& caption) {
     qCalendrier->open();
   }
   setWindowTitle(caption);
-  if (qCalendrier->recNo() >= 0) lResult->selectRow(qCalendrier->recNo());
   qCalendrierAfterScroll();
-  loadFields();
 }
 
 bool TfCalendar_jour::ShowJournee(const QDate& day) {
@@ -81,7 +78,6 @@ void TfCalendar_jour::bNewClick() {
   if (!qCalendrier->insert()) return;
   qCalendrier->setValue("dat", day_.isValid() ? QVariant(day_) : QVariant());
   qCalendrier->setValue("typ", KindTask);
-  loadFields();
   cDat->setReadOnly(true);  // a new event stays on the day shown
   bNew->setEnabled(false);
   Panel2->setEnabled(true);

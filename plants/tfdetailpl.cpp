@@ -19,8 +19,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "datatree.h"
 #include "demonotice.h"
-#include "fieldbinder.h"
+#include "fieldlink.h"
 #include "pictures.h"
 #include "plantrules.h"
 #include "plantsave.h"
@@ -80,19 +81,13 @@ TfDetailPl::~TfDetailPl() {
   // The tree and the bound fields go before the data sets they watch.
   delete Splitter1;
   Splitter1 = nullptr;
-  delete binder_;
-  binder_ = nullptr;
+  delete FieldLink::of(cNumFich);
 }
 
 bool TfDetailPl::innerPost() const { return poster_->innerPost(); }
 
-QToolButton* TfDetailPl::toolButton(QToolBar* bar, const QString& name, const QString& hint, const QIcon& icon) {
-  auto* b = new QToolButton(bar);
-  b->setObjectName(name);
-  b->setToolTip(hint);
-  b->setIcon(icon);
-  b->setAutoRaise(true);
-  b->setIconSize(QSize(24, 24));
+QToolButton* TfDetailPl::toolButton(QToolBar* bar, const QString& name, const QString& hint, Picture picture) {
+  auto* b = vd::toolButton(name, picture, hint, bar);
   bar->addWidget(b);
   return b;
 }
@@ -105,13 +100,13 @@ void TfDetailPl::buildHeader() {
   ToolBar1 = new QToolBar(BarHeader);
   ToolBar1->setObjectName("ToolBar1");
   ToolBar1->setFocusPolicy(Qt::StrongFocus);
-  connect(toolButton(ToolBar1, "bNew", "Nouvelle fiche", icon(Picture::New)), &QToolButton::clicked, this,
+  connect(toolButton(ToolBar1, "bNew", "Nouvelle fiche", Picture::New), &QToolButton::clicked, this,
           &TfDetailPl::bNewClick);
-  connect(toolButton(ToolBar1, "bCancel", "Annuler les modifications", icon(Picture::Cancel)), &QToolButton::clicked,
+  connect(toolButton(ToolBar1, "bCancel", "Annuler les modifications", Picture::Cancel), &QToolButton::clicked,
           this, &TfDetailPl::bCancelClick);
-  connect(toolButton(ToolBar1, "bSave", "Enregistrer les modifications", icon(Picture::Save)), &QToolButton::clicked,
+  connect(toolButton(ToolBar1, "bSave", "Enregistrer les modifications", Picture::Save), &QToolButton::clicked,
           this, &TfDetailPl::bSaveClick);
-  connect(toolButton(ToolBar1, "bSup", "Supprimer cette fiche", icon(Picture::Delete)), &QToolButton::clicked, this,
+  connect(toolButton(ToolBar1, "bSup", "Supprimer cette fiche", Picture::Delete), &QToolButton::clicked, this,
           &TfDetailPl::bSupClick);
   h->addWidget(ToolBar1);
 
@@ -125,28 +120,28 @@ void TfDetailPl::buildHeader() {
   ToolBar4 = new QToolBar(BarHeader);
   ToolBar4->setObjectName("ToolBar4");
   connect(toolButton(ToolBar4, "bListe", "Rechercher une fiche - Visualiser/Imprimer/Exporter une liste",
-                     icon(Picture::Print)),
+                     Picture::Print),
           &QToolButton::clicked, this, &TfDetailPl::bListeClick);
-  connect(toolButton(ToolBar4, "bListe_flor", "Visualiser/Imprimer une liste des floraisons", icon(Picture::Print)),
+  connect(toolButton(ToolBar4, "bListe_flor", "Visualiser/Imprimer une liste des floraisons", Picture::Print),
           &QToolButton::clicked, this, &TfDetailPl::bListe_florClick);
-  connect(toolButton(ToolBar4, "bRech", "Rechercher une fiche", icon(Picture::Search)), &QToolButton::clicked, this,
+  connect(toolButton(ToolBar4, "bRech", "Rechercher une fiche", Picture::Search), &QToolButton::clicked, this,
           [this] { showSearchedPlant(vd::RechercherFiche(ctx_, this)); });
-  connect(toolButton(ToolBar4, "bIPNI", "Rechercher un nom de plante dans l'index IPNI", icon(Picture::Web)),
+  connect(toolButton(ToolBar4, "bIPNI", "Rechercher un nom de plante dans l'index IPNI", Picture::Web),
           &QToolButton::clicked, this, [this] { showSearchedPlant(vd::RechercherIpni(ctx_, this)); });
   h->addWidget(ToolBar4);
 
   ToolBar3 = new QToolBar(BarHeader);
   ToolBar3->setObjectName("ToolBar3");
-  connect(toolButton(ToolBar3, "bImp", "Imprimer la fiche", icon(Picture::Print)), &QToolButton::clicked, this,
+  connect(toolButton(ToolBar3, "bImp", "Imprimer la fiche", Picture::Print), &QToolButton::clicked, this,
           &TfDetailPl::bImpClick);
-  toolButton(ToolBar3, "bRechWeb", "Rechercher sur le web", icon(Picture::Web));
-  toolButton(ToolBar3, "bCopier", "Copier la fiche", icon(Picture::Copy));
-  toolButton(ToolBar3, "bDeplacer", "Déplacer la fiche", icon(Picture::Move));
-  toolButton(ToolBar3, "bExport", "Exporter la fiche", icon(Picture::Save));
-  toolButton(ToolBar3, "bMail", "Envoyer la fiche par mail", icon(Picture::Mail));
-  toolButton(ToolBar3, "bNewXML", "Importer une fiche", icon(Picture::New));
+  toolButton(ToolBar3, "bRechWeb", "Rechercher sur le web", Picture::Web);
+  toolButton(ToolBar3, "bCopier", "Copier la fiche", Picture::Copy);
+  toolButton(ToolBar3, "bDeplacer", "Déplacer la fiche", Picture::Move);
+  toolButton(ToolBar3, "bExport", "Exporter la fiche", Picture::Save);
+  toolButton(ToolBar3, "bMail", "Envoyer la fiche par mail", Picture::Mail);
+  toolButton(ToolBar3, "bNewXML", "Importer une fiche", Picture::New);
   connect(toolButton(ToolBar3, "bTache", "Ajouter une tâche dans le calendrier pour cette plante",
-                     icon(Picture::Calendrier)),
+                     Picture::Calendrier),
           &QToolButton::clicked, this, &TfDetailPl::bTacheClick);
   h->addWidget(ToolBar3);
 
@@ -196,7 +191,7 @@ void TfDetailPl::buildLeftPanel() {
     it->setSizeHint(QSize(90, 24));
   }
   v->addWidget(cFamGenrVides);
-  DBTreeView1 = new PlantTree(q_->qFamille, q_->qGenre, q_->qSGenre, q_->qPlante, Panel2);
+  buildTree();
   DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
   v->addWidget(DBTreeView1, 1);
   PopupTreeView = new QMenu(this);
@@ -329,7 +324,7 @@ void TfDetailPl::bSaveClick() {
 }
 
 void TfDetailPl::qPlanteAfterPost() {
-  if (QTreeWidgetItem* n = DBTreeView1->currentItem()) n->setExpanded(true);
+  DBTreeView1->expand(DBTreeView1->currentIndex());
   q_->qSynonyme.refresh();
   MajBoutons(true);
   DBTreeView1->setFocus();
@@ -420,7 +415,7 @@ void TfDetailPl::FormActivate() {
     q_->qFamille.refresh();
     startNavigation();
   }
-  DBTreeView1->makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);
+  makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);
   firstActivation_ = false;
   activatedOnce_ = true;
   QApplication::restoreOverrideCursor();
@@ -448,8 +443,8 @@ void TfDetailPl::startNavigation() {
 void TfDetailPl::AffichGenre() {
   Navigation& nav = *ctx_.nav;
   if (q_->qFamille.locate("idfamille", nav.IdFamilleCible)) {
-    DBTreeView1->makeLevelCurrent(TreeLevel::Famille);
-    if (q_->qGenre.locate("idgenre", nav.IdGenreCible)) DBTreeView1->makeLevelCurrent(TreeLevel::Genre);
+    makeLevelCurrent(TreeLevel::Famille);
+    if (q_->qGenre.locate("idgenre", nav.IdGenreCible)) makeLevelCurrent(TreeLevel::Genre);
   }
   Timer1->start();
 }
@@ -460,7 +455,7 @@ void TfDetailPl::AffichSGenre() {
   const bool onGenre = nav.IdGenreCible == 0 || currentId(q_->qGenre, "idgenre") == nav.IdGenreCible;
   if (nav.IdGenreCible == 0) q_->qSGenre.refresh();
   if (onGenre && nav.IdSGenreCible != 0 && q_->qSGenre.locate("idsgenre", nav.IdSGenreCible))
-    DBTreeView1->makeLevelCurrent(TreeLevel::SGenre);
+    makeLevelCurrent(TreeLevel::SGenre);
   if (nav.IdPlanteCible > 0) Timer2->start();
 }
 
@@ -470,7 +465,7 @@ void TfDetailPl::AffichPlante() {
   const bool onSGenre = currentId(q_->qSGenre, "idsgenre") == nav.IdSGenreCible;
   if (onSGenre) {
     q_->qPlante.refresh();
-    if (q_->qPlante.locate("idplante", nav.IdPlanteCible)) DBTreeView1->makeLevelCurrent(TreeLevel::Plante);
+    if (q_->qPlante.locate("idplante", nav.IdPlanteCible)) makeLevelCurrent(TreeLevel::Plante);
   }
   nav.IdPlanteCible = nav.IdFamilleCible = nav.IdGenreCible = nav.IdSGenreCible = 0;
 }

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "plantqueries.h"
-#include "planttree.h"
 #include "shell.h"
 
 class QAction;
@@ -25,7 +24,10 @@ class QToolButton;
 class QGroupBox;
 
 namespace vd {
-class FieldBinder;
+class DataSet;
+class DataTree;
+enum class Picture;
+class FieldLink;
 class PlantPoster;
 class DemoNotice;
 class RichMemo;
@@ -51,7 +53,7 @@ class TfDetailPl : public QWidget {
   vd::Query& qHisto() { return q_->qHisto; }
   vd::Query& qFloraison() { return q_->qFloraison; }
   vd::AppContext& context() { return ctx_; }
-  vd::PlantTree* tree() const { return DBTreeView1; }
+  vd::DataTree* tree() const { return DBTreeView1; }
 
   // Places left for the repotting/event/flowering grids, the picture strip and the synonym grid:
   // each is an empty widget with a vertical layout that the page fills.
@@ -100,7 +102,7 @@ class TfDetailPl : public QWidget {
   void cStkClick();
   void cNumFichChange();
   void DBTreeView1Change(vd::TreeLevel level);
-  void DBTreeView1DragDrop(const vd::DroppedPlant& plant, QTreeWidgetItem* target);
+  void DBTreeView1DragDrop(const QModelIndex& dragged, const QModelIndex& target);
   void PopupTreeViewPopup();
   void new_genreClick();
   void new_sgenreClick();
@@ -116,11 +118,20 @@ class TfDetailPl : public QWidget {
   // Layout, split by concern.
   void buildHeader();
   void buildLeftPanel();
+  void buildTree();
+  // Makes the node of the current row of `level` the tree's current node, as picking it does.
+  void makeLevelCurrent(vd::TreeLevel level);
   void buildPages();
   QWidget* buildDescription();
   QWidget* buildCulture();
   QWidget* buildCollectionStatus();
   void bindRecord();
+  // Binds a control to the plant row; what the user changes runs the field's rules.
+  vd::FieldLink* bindControl(QWidget* control, const QString& field);
+  void bindChoice(const QString& name, const QString& field, const QList<QPair<QString, QVariant>>& items,
+                  bool clearable);
+  void bindLookup(const QString& name, const QString& field, vd::DataSet& list, const QString& display,
+                  const QString& key, bool clearable);
   void wireRecordRules();
   void wireQueries();
   void FormCreate();
@@ -137,7 +148,7 @@ class TfDetailPl : public QWidget {
   void listenToActivation();
   bool levelsHaveIds() const;
   int currentId(vd::Query& q, const char* field) const;
-  QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& hint, const QIcon& icon);
+  QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& hint, vd::Picture picture);
   template <class T>
   T* control(const QString& name) const { return findChild<T*>(name); }
   QWidget* w(const QString& name) const { return findChild<QWidget*>(name); }
@@ -145,7 +156,6 @@ class TfDetailPl : public QWidget {
   vd::AppContext& ctx_;
   std::unique_ptr<vd::PlantQueries> q_;
   std::unique_ptr<vd::PlantPoster> poster_;
-  vd::FieldBinder* binder_ = nullptr;
 
   QWidget* BarHeader = nullptr;
   QToolBar* ToolBar1 = nullptr;
@@ -157,7 +167,7 @@ class TfDetailPl : public QWidget {
   QToolButton* bexit = nullptr;
   QWidget* Panel2 = nullptr;
   QListWidget* cFamGenrVides = nullptr;
-  vd::PlantTree* DBTreeView1 = nullptr;
+  vd::DataTree* DBTreeView1 = nullptr;
   QSplitter* Splitter1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabDescript = nullptr;

@@ -1,7 +1,6 @@
 // The sheet's tabs: Description, Culture and the place of the history, with their bound fields.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +11,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "fieldbinder.h"
+#include "dateedit.h"
+#include "fieldlink.h"
+#include "lookupcombo.h"
 #include "pictures.h"
 #include "plantrules.h"
 #include "richmemo.h"
@@ -49,12 +50,15 @@ QLineEdit* lineEdit(const QString& name, int maxLength, QWidget* parent) {
   return e;
 }
 
-QComboBox* combo(const QString& name, QWidget* parent) {
-  auto* c = named(new QComboBox(parent), name);
+template <class Combo = QComboBox>
+Combo* combo(const QString& name, QWidget* parent) {
+  auto* c = named(new Combo(parent), name);
   c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   c->setMinimumContentsLength(12);
   return c;
 }
+
+LookupCombo* lookup(const QString& name, QWidget* parent) { return combo<LookupCombo>(name, parent); }
 
 const QList<QPair<QString, QVariant>> kTypes{{"Botanique", "B"}, {"Hybride", "H"}, {"Hybride primaire", "P"}};
 const QList<QPair<QString, QVariant>> kCauses{
@@ -107,9 +111,9 @@ QWidget* TfDetailPl::buildDescription() {
     ++row;
   };
   left("Type", combo("cType", page));
-  left("Famille", combo("cFamille", page));
-  left("Genre", combo("cGenre", page));
-  left("Sous-genre", combo("cSGenre", page));
+  left("Famille", lookup("cFamille", page));
+  left("Genre", lookup("cGenre", page));
+  left("Sous-genre", lookup("cSGenre", page));
   left("Espèce", lineEdit("cEsp", 80, page));
   left("Variété", lineEdit("cVar", 80, page));
   auto* numPl = lineEdit("cNumPl", 0, page);
@@ -118,12 +122,12 @@ QWidget* TfDetailPl::buildDescription() {
   numPl->setMaximumWidth(60);
   left("Plante n°", numPl);
   left("Parents", lineEdit("cParents", 80, page));
-  left("Date d'acquisition", named(new QDateEdit(page), "cDacq"));
+  left("Date d'acquisition", named(new DateEdit(page), "cDacq"));
   auto* bProductNew = named(new QToolButton(page), "bProductNew");
   bProductNew->setIcon(icon(Picture::New));
   bProductNew->setToolTip("Nouvelle provenance");
   connect(bProductNew, &QToolButton::clicked, this, &TfDetailPl::bProductNewClick);
-  left("Provenance", combo("cIdProd", page), bProductNew);
+  left("Provenance", lookup("cIdProd", page), bProductNew);
   const int leftRows = row;
 
   row = 0;
@@ -154,7 +158,7 @@ QWidget* TfDetailPl::buildDescription() {
   right("Parfumée", combo("cParf", page));
   right("Ep. floraison", combo("cEpFlor", page));
   right("Prix d'achat", lineEdit("cPrix", 20, page), named(new QLabel(page), "lDevise"));
-  right("Emplacement", combo("cEmpl", page));
+  right("Emplacement", lookup("cEmpl", page));
   row = std::max(row, leftRows);
 
   g->addWidget(label("Observations :", page), row++, 0, 1, 4);
@@ -180,7 +184,7 @@ QWidget* TfDetailPl::buildCollectionStatus() {
   auto* h = new QHBoxLayout(pStk);
   h->addWidget(named(new QCheckBox("Plante de ma collection", pStk), "cStk"));
   h->addWidget(label("Sortie", pStk));
-  h->addWidget(named(new QDateEdit(pStk), "cDatSep"));
+  h->addWidget(named(new DateEdit(pStk), "cDatSep"));
   h->addWidget(label("Cause", pStk));
   h->addWidget(combo("cRaisonsep", pStk));
   h->addWidget(label("Prix vente", pStk));
@@ -212,7 +216,7 @@ QWidget* TfDetailPl::buildCulture() {
     auto* g = new QGridLayout(box);
     for (int i = 0; i < rows.size(); ++i) {
       g->addWidget(label(rows[i], box), i, 0);
-      g->addWidget(combo(stems[i] + suffix, box), i, 1);
+      g->addWidget(lookup(stems[i] + suffix, box), i, 1);
     }
     g->setColumnStretch(1, 1);
     boxes->addWidget(box);
@@ -229,7 +233,7 @@ QWidget* TfDetailPl::buildCulture() {
   hmin->addStretch();
   more->addLayout(hmin, 0, 1);
   more->addWidget(label("Support", page), 1, 0);
-  more->addWidget(combo("cSupportR", page), 1, 1);
+  more->addWidget(lookup("cSupportR", page), 1, 1);
   more->addWidget(label("Interval rempotage", page), 2, 0);
   auto* inter = lineEdit("cIntRempot", 2, page);
   inter->setToolTip("Nombre de mois entre deux rempotages");
@@ -250,47 +254,68 @@ QWidget* TfDetailPl::buildCulture() {
   return page;
 }
 
+FieldLink* TfDetailPl::bindControl(QWidget* control, const QString& field) {
+  FieldLink* link = bindField(control, &q_->qPlante, field);
+  connect(link, &FieldLink::edited, this, [this, control] { afterFieldWrite(control); });
+  return link;
+}
+
+void TfDetailPl::bindChoice(const QString& name, const QString& field, const QList<QPair<QString, QVariant>>& items,
+                            bool clearable) {
+  auto* c = control<QComboBox>(name);
+  c->clear();
+  for (const auto& [text, value] : items) c->addItem(text, value);
+  bindControl(c, field)->setClearable(clearable);
+}
+
+void TfDetailPl::bindLookup(const QString& name, const QString& field, DataSet& list, const QString& display,
+                            const QString& key, bool clearable) {
+  auto* c = control<LookupCombo>(name);
+  c->setLookup(&list, key, display);
+  bindControl(c, field)->setClearable(clearable);
+}
+
 void TfDetailPl::bindRecord() {
-  binder_ = new FieldBinder(q_->qPlante, this);
-  FieldBinder& b = *binder_;
-  b.bindChoice(control<QComboBox>("cType"), "TYP", kTypes, false);
-  b.bindLookup(control<QComboBox>("cFamille"), "idfamille", q_->qFamille, "lib_fam", "idfamille", false);
-  b.bindLookup(control<QComboBox>("cGenre"), "idgenre", q_->qGenre, "lib_genr", "idgenre", false);
-  b.bindLookup(control<QComboBox>("cSGenre"), "idsgenre", q_->qSGenre, "lib_sg", "idsgenre", false);
+  auto edit = [this](const QString& name, const QString& field) { bindControl(w(name), field); };
+  bindChoice("cType", "TYP", kTypes, false);
+  bindLookup("cFamille", "idfamille", q_->qFamille, "lib_fam", "idfamille", false);
+  bindLookup("cGenre", "idgenre", q_->qGenre, "lib_genr", "idgenre", false);
+  bindLookup("cSGenre", "idsgenre", q_->qSGenre, "lib_sg", "idsgenre", false);
   for (const char* name : {"cFamille", "cGenre", "cSGenre"}) w(name)->setEnabled(false);
-  b.bindEdit(control<QLineEdit>("cEsp"), "ESP");
-  b.bindEdit(control<QLineEdit>("cVar"), "VAR");
-  b.bindEdit(control<QLineEdit>("cNumPl"), "numpl");
-  b.bindEdit(control<QLineEdit>("cParents"), "parents");
-  b.bindDate(control<QDateEdit>("cDacq"), "DACQ");
-  b.bindLookup(control<QComboBox>("cIdProd"), "IDPROD", q_->qProduct, "NOM", "idprod", true);
-  b.bindText(control<QPlainTextEdit>("cHabit"), "HABIT");
-  b.bindEdit(control<QLineEdit>("cTplante"), "TPLANTE");
-  b.bindChoice(control<QComboBox>("wwDBComboBox2"), "unit_plante", texts({"cm", "mm"}), false);
-  b.bindEdit(control<QLineEdit>("cTFleur"), "TFLEUR");
-  b.bindChoice(control<QComboBox>("wwDBComboBox1"), "unit_fleur", texts({"cm", "mm"}), false);
-  b.bindChoice(control<QComboBox>("cParf"), "PARF", texts({"Oui", "Non", "La nuit", "Le jour"}), true);
-  b.bindChoice(control<QComboBox>("cEpFlor"), "EPFLOR",
-               texts({"Printemps", "Eté", "Automne", "Hiver", "Printemps/Eté", "Eté/Automne", "Automne/hiver",
-                      "Hiver/Printemps", "Variable", "Toute l'année"}),
-               false);
-  b.bindEdit(control<QLineEdit>("cPrix"), "prix");
-  b.bindMemo(control<RichMemo>("cObsPl"), "obspl");
-  b.bindCheck(control<QCheckBox>("cStk"), "STK");
-  b.bindDate(control<QDateEdit>("cDatSep"), "DATSEP");
-  b.bindChoice(control<QComboBox>("cRaisonsep"), "raisonsep", kCauses, true);
-  b.bindEdit(control<QLineEdit>("cPrixsep"), "prixsep");
-  b.bindEdit(control<QLineEdit>("cCauseSep"), "CAUSESEP");
-  b.bindFreeText(control<QComboBox>("cRepos"), "REPOS",
-                 {"Non", "Automne", "Hiver", "Printemps", "Eté", "Après la floraison"});
+  edit("cEsp", "ESP");
+  edit("cVar", "VAR");
+  edit("cNumPl", "numpl");
+  edit("cParents", "parents");
+  edit("cDacq", "DACQ");
+  bindLookup("cIdProd", "IDPROD", q_->qProduct, "NOM", "idprod", true);
+  edit("cHabit", "HABIT");
+  edit("cTplante", "TPLANTE");
+  bindChoice("wwDBComboBox2", "unit_plante", texts({"cm", "mm"}), false);
+  edit("cTFleur", "TFLEUR");
+  bindChoice("wwDBComboBox1", "unit_fleur", texts({"cm", "mm"}), false);
+  bindChoice("cParf", "PARF", texts({"Oui", "Non", "La nuit", "Le jour"}), true);
+  bindChoice("cEpFlor", "EPFLOR",
+             texts({"Printemps", "Eté", "Automne", "Hiver", "Printemps/Eté", "Eté/Automne", "Automne/hiver",
+                    "Hiver/Printemps", "Variable", "Toute l'année"}),
+             false);
+  edit("cPrix", "prix");
+  edit("cObsPl", "obspl");
+  edit("cStk", "STK");
+  edit("cDatSep", "DATSEP");
+  bindChoice("cRaisonsep", "raisonsep", kCauses, true);
+  edit("cPrixsep", "prixsep");
+  edit("cCauseSep", "CAUSESEP");
+  auto* repos = control<QComboBox>("cRepos");
+  repos->setEditable(true);
+  repos->addItems({"Non", "Automne", "Hiver", "Printemps", "Eté", "Après la floraison"});
+  edit("cRepos", "REPOS");
   const QList<std::pair<const char*, const char*>> culture{
       {"cTempR", "TEMPR"}, {"cTempA", "TEMPA"}, {"cLumR", "LUMR"},     {"cLumA", "LUMA"},
       {"cAerationR", "AIRR"}, {"cAerationA", "AIRA"}, {"cHygroR", "HYGROR"}, {"cHygroA", "HYGROA"},
       {"cArrosR", "ARROSR"}, {"cArrosA", "ARROSA"}, {"cEngR", "ENGR"},   {"cEngA", "ENGA"},
       {"cSupportR", "SUPPORT"}, {"cEmpl", "empl"}};
-  for (const auto& [name, field] : culture)
-    b.bindLookup(control<QComboBox>(name), field, q_->qLibCult, "LIBCULT", "IDLIBCULT", true);
-  b.bindEdit(control<QLineEdit>("cTempmini"), "temp_mini");
-  b.bindEdit(control<QLineEdit>("cIntRempot"), "INTREMPOT");
-  b.bindMemo(control<RichMemo>("cObsCult"), "OBSCULT");
+  for (const auto& [name, field] : culture) bindLookup(name, field, q_->qLibCult, "LIBCULT", "IDLIBCULT", true);
+  edit("cTempmini", "temp_mini");
+  edit("cIntRempot", "INTREMPOT");
+  edit("cObsCult", "OBSCULT");
 }

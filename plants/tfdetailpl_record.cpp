@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "fieldbinder.h"
+#include "datatree.h"
 #include "plantrules.h"
 #include "plantsave.h"
 #include "services.h"
@@ -54,8 +54,7 @@ QChar replacementFor(const QString& control, QChar typed) {
 }  // namespace
 
 void TfDetailPl::wireRecordRules() {
-  binder_->bindEdit(cNumFich, "idplante");
-  binder_->afterWrite = [this](QWidget* w) { afterFieldWrite(w); };
+  bindControl(cNumFich, "idplante");
   for (const char* name : {"cEsp", "cParents"})
     connect(control<QLineEdit>(name), &QLineEdit::editingFinished, this, &TfDetailPl::cTypeChange);
   connect(control<QComboBox>("cRepos"), &QComboBox::currentTextChanged, this, &TfDetailPl::cReposChange);
@@ -88,8 +87,8 @@ void TfDetailPl::wireQueries() {
     const QString name = q_->qPlante.column(field).name.toLower();
     if (name == "esp" || name == "var" || name == "numpl" || name == "parents") showPlantTitle();
   });
-  connect(DBTreeView1, &PlantTree::nodeChanged, this, &TfDetailPl::DBTreeView1Change);
-  connect(DBTreeView1, &PlantTree::plantDropped, this, &TfDetailPl::DBTreeView1DragDrop);
+  connect(DBTreeView1, &DataTree::nodeChanged, this, [this](int level) { DBTreeView1Change(TreeLevel(level)); });
+  connect(DBTreeView1, &DataTree::nodeDropped, this, &TfDetailPl::DBTreeView1DragDrop);
   connect(cListeChoix, &QComboBox::currentIndexChanged, this, &TfDetailPl::cListeChoixChange);
   connect(cFamGenrVides, &QListWidget::itemChanged, this, &TfDetailPl::cListeChoixChange);
 }
@@ -153,7 +152,6 @@ void TfDetailPl::cStkClick() {
 void TfDetailPl::cNumFichChange() {
   Query& p = q_->qPlante;
   shownPlant_ = currentId(p, "idplante");
-  binder_->refresh();
   applyStatusReadOnly(false);
   showPlantTitle();
   if (!pictureReloadBlock_) {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "datatree.h"
 #include "plantrules.h"
 #include "services.h"
 #include "tdata.h"
@@ -13,12 +14,46 @@
 
 using namespace vd;
 
+namespace {
+
+// Families, genera and subgenera show their plant count; plants out of the collection are red.
+void drawNode(TreeNodeLook& n) {
+  static const QColor colours[] = {QColor(0, 0, 128), QColor(0, 128, 128), QColor(128, 0, 128), QColor(0, 0, 0)};
+  static const char* labels[] = {"lib_fam", "lib_genr", "lib_sg"};
+  const bool plant = n.level == int(TreeLevel::Plante);
+  n.text = plant ? plantNodeText(n.value("esp").toString(), n.value("var").toString(), n.value("numpl").toInt())
+                 : levelNodeText(n.value(labels[n.level]).toString(), n.value("nbfiche"));
+  n.font.setPixelSize(n.level == 0 ? 18 : 16);
+  n.font.setBold(!plant);
+  const bool out = plant && !n.value("stk").toBool();
+  n.colour = out ? QColor(255, 0, 0) : n.selected ? QColor(255, 255, 255) : colours[n.level];
+}
+
+}  // namespace
+
+void TfDetailPl::buildTree() {
+  DBTreeView1 = new DataTree(Panel2);
+  DBTreeView1->setObjectName("DBTreeView1");
+  DBTreeView1->addLevel(&q_->qFamille, "idfamille", {"lib_fam"});
+  DBTreeView1->addLevel(&q_->qGenre, "idgenre", {"lib_genr"});
+  DBTreeView1->addLevel(&q_->qSGenre, "idsgenre", {"lib_sg"});
+  DBTreeView1->addLevel(&q_->qPlante, "idplante", {"esp", "var"});
+  DBTreeView1->setDrawHook(drawNode);
+  DBTreeView1->setTypeAhead(int(TreeLevel::Plante), "esp");
+  DBTreeView1->setDragDrop(int(TreeLevel::Plante), int(TreeLevel::SGenre));
+  DBTreeView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TfDetailPl::makeLevelCurrent(TreeLevel level) {
+  DBTreeView1->setCurrentLevel(int(level));
+  DBTreeView1Change(level);
+}
+
 void TfDetailPl::cListeChoixChange() {
   auto checked = [this](int i) { return cFamGenrVides->item(i)->checkState() == Qt::Checked; };
   q_->applyFilters(ListeChoix(std::max(0, cListeChoix->currentIndex())), checked(0), checked(1), checked(2));
   PageControl1->setCurrentWidget(TabDescript);
   MajDonnees();
-  DBTreeView1->sync();
   if (activatedOnce_) DBTreeView1->setFocus();
 }
 
@@ -36,14 +71,19 @@ void TfDetailPl::DBTreeView1Change(TreeLevel level) {
   }
 }
 
-void TfDetailPl::DBTreeView1DragDrop(const DroppedPlant& plant, QTreeWidgetItem* target) {
-  if (!target || target->data(0, LevelRole).toInt() != int(TreeLevel::SGenre)) return;
-  const int idfamille = target->data(0, IdFamilleRole).toInt();
-  const int idgenre = target->data(0, IdGenreRole).toInt();
-  const int idsgenre = target->data(0, IdSGenreRole).toInt();
-  if (idsgenre == plant.idsgenre) return;
+void TfDetailPl::DBTreeView1DragDrop(const QModelIndex& dragged, const QModelIndex& target) {
+  if (DBTreeView1->levelOf(target) != int(TreeLevel::SGenre) || DBTreeView1->levelOf(dragged) != int(TreeLevel::Plante))
+    return;
+  // The nodes go when the data sets are read again: what the move needs is taken first.
+  auto value = [this](const QModelIndex& node, const char* field) { return DBTreeView1->nodeValue(node, field); };
+  const int idplante = value(dragged, "idplante").toInt();
+  const int idfamille = value(target, "idfamille").toInt();
+  const int idgenre = value(target, "idgenre").toInt();
+  const int idsgenre = value(target, "idsgenre").toInt();
+  if (idsgenre == value(dragged, "idsgenre").toInt()) return;
   PageControl1->setEnabled(false);
-  if (ctx_.data->DeplacePlante(plant.idplante, idfamille, idgenre, idsgenre, plant.esp, plant.var)) {
+  if (ctx_.data->DeplacePlante(idplante, idfamille, idgenre, idsgenre, value(dragged, "esp").toString(),
+                               value(dragged, "var").toString())) {
     // The target's family and genus become current first, so that each detail level follows.
     q_->qFamille.refresh();
     q_->qFamille.locate("idfamille", idfamille);
@@ -52,8 +92,8 @@ void TfDetailPl::DBTreeView1DragDrop(const DroppedPlant& plant, QTreeWidgetItem*
     q_->qSGenre.refresh();
     q_->qSGenre.locate("idsgenre", idsgenre);
     q_->qPlante.refresh();
-    q_->qPlante.locate("idplante", plant.idplante);
-    DBTreeView1->makeLevelCurrent(TreeLevel::Plante);
+    q_->qPlante.locate("idplante", idplante);
+    makeLevelCurrent(TreeLevel::Plante);
   }
   MajBoutons(true);
 }

@@ -42,9 +42,7 @@ void TfFamille::FormCreate() {
   pFamille = new QWidget;
   pFamille->setObjectName("pFamille");
   cFamille = nameEdit("cFamille");
-  cObs = new RichMemo;
-  cObs->setObjectName("cObs");
-  cObs->setDialogs(context().services->dialogs);
+  cObs = makeMemo("cObs");
   bindField(cFamille, &qFamille, "LIB_FAM");
   bindField(cObs, &qFamille, "OBS");
   auto* grid = new QGridLayout(pFamille);

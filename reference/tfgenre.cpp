@@ -60,13 +60,9 @@ void TfGenre::FormCreate() {
 QWidget* TfGenre::createRecordPanel() {
   pGenre = new QWidget;
   pGenre->setObjectName("pGenre");
-  cFamille = new LookupCombo;
-  cFamille->setObjectName("cFamille");
-  cFamille->setLookup(&qFamille, "idfamille", "LIB_FAM");
+  cFamille = makeLookup("cFamille", &qFamille, "idfamille", "LIB_FAM");
   cGenre = nameEdit("cGenre");
-  wwDBRichEdit1 = new RichMemo;
-  wwDBRichEdit1->setObjectName("wwDBRichEdit1");
-  wwDBRichEdit1->setDialogs(context().services->dialogs);
+  wwDBRichEdit1 = makeMemo("wwDBRichEdit1");
   cSGenre = new QComboBox;
   cSGenre->setObjectName("cSGenre");
   cSGenre->addItems({QStringLiteral("Aucun"), QStringLiteral("Botanique"), QStringLiteral("Hybride")});

@@ -113,9 +113,7 @@ QWidget* TfProduct::createRecordPanel() {
   cmail->setValidator(new PictureValidator(QString::fromLatin1(kMailPicture), PictureValidator::Case::Lower, cmail));
   cwww = addEdit("cwww", "www", QStringLiteral("Site WEB sans Http://, double clic pour accéder à ce site"));
   cwww->setValidator(new PictureValidator(QString(), PictureValidator::Case::Lower, cwww));
-  cObs = new RichMemo;
-  cObs->setObjectName("cObs");
-  cObs->setDialogs(context().services->dialogs);
+  cObs = makeMemo("cObs");
   bindField(cObs, &qProduct, "OBS");
   lPlantProd = new PlantProdGrid(&qPlantProd);
   lPlantProd->setObjectName("lPlantProd");

@@ -66,16 +66,10 @@ void TfSGenre::FormCreate() {
 QWidget* TfSGenre::createRecordPanel() {
   pSGenre = new QWidget;
   pSGenre->setObjectName("pSGenre");
-  cFamille = new LookupCombo;
-  cFamille->setObjectName("cFamille");
-  cFamille->setLookup(&qFamille, "idfamille", "LIB_FAM");
-  cGenre = new LookupCombo;
-  cGenre->setObjectName("cGenre");
-  cGenre->setLookup(&qGenre, "IDGENRE", "LIB_GENR");
+  cFamille = makeLookup("cFamille", &qFamille, "idfamille", "LIB_FAM");
+  cGenre = makeLookup("cGenre", &qGenre, "IDGENRE", "LIB_GENR");
   cSGenre = nameEdit("cSGenre");
-  cObs = new RichMemo;
-  cObs->setObjectName("cObs");
-  cObs->setDialogs(context().services->dialogs);
+  cObs = makeMemo("cObs");
   bindField(cFamille, &qGenre, "IDFAMILLE");
   bindField(cGenre, &qSGenre, "IDGENRE");
   bindField(cSGenre, &qSGenre, "LIB_SG");

@@ -1,6 +1,7 @@
 #include "datatree.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 #include "dataset.h"
@@ -175,6 +176,51 @@ void DataTree::pick(const QModelIndex& node) {
     syncing_ = false;
   }
   emit nodeChanged(level);
+}
+
+void DataTree::setTypeAhead(int level, const QString& field) {
+  typeAheadLevel_ = level;
+  typeAheadField_ = field;
+}
+
+bool DataTree::typeAhead(const QString& key) {
+  DataSet* ds = levelDataSet(typeAheadLevel_);
+  if (!ds || !ds->isActive() || ds->recordCount() == 0 || key.isEmpty()) return false;
+  const int f = ds->fieldIndex(typeAheadField_);
+  const QString k = key.toLower();
+  int found = -1;
+  for (int r = 0; r < ds->recordCount() && found < 0; ++r)
+    if (ds->rowValue(r, f).toString().toLower().startsWith(k)) found = r;
+  for (int r = 0; r < ds->recordCount() && found < 0; ++r)
+    if (ds->rowValue(r, f).toString().toLower() > k) found = r;
+  if (found < 0) found = ds->recordCount() - 1;
+  ds->moveTo(found);
+  setCurrentLevel(typeAheadLevel_);
+  emit nodeChanged(typeAheadLevel_);
+  return true;
+}
+
+void DataTree::keyPressEvent(QKeyEvent* e) {
+  const QString t = e->text();
+  if (typeAheadLevel_ >= 0 && !t.isEmpty() && t.at(0).isPrint() &&
+      !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    typeAhead(t.left(1));
+    return;
+  }
+  QTreeView::keyPressEvent(e);
+}
+
+QStringList DataTree::shownLines() const {
+  QStringList lines;
+  std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+    for (int r = 0; r < model_->rowCount(parent); ++r) {
+      const QModelIndex node = model_->index(r, 0, parent);
+      lines << QString(depth * 2, ' ') + nodeText(node);
+      walk(node, depth + 1);
+    }
+  };
+  walk({}, 0);
+  return lines;
 }
 
 }  // namespace vd

@@ -73,10 +73,22 @@ class DataTree : public QTreeView {
   // Picks a node as a click does.
   void pick(const QModelIndex& node);
 
+  // Typing a character moves the data set of `level` to the first row whose `field` begins with
+  // it (ignoring case), else to the first row that sorts after it, else to the last row; the level
+  // is then current as if its node were picked.
+  void setTypeAhead(int level, const QString& field);
+  bool typeAhead(const QString& key);
+
+  // The nodes read so far as text lines, two spaces more for each level.
+  QStringList shownLines() const;
+
  signals:
   // The user picked a node: its level is now current on that node's row.
   void nodeChanged(int level);
   void nodeDropped(const QModelIndex& dragged, const QModelIndex& target);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void followDataSets();
@@ -91,6 +103,8 @@ class DataTree : public QTreeView {
   bool syncing_ = false;
   bool picking_ = false;
   int activeLevel_ = -1;
+  int typeAheadLevel_ = -1;
+  QString typeAheadField_;
   friend class DataTreeModel;
 };
 

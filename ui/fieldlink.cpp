@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 #include "dataset.h"
@@ -42,6 +44,8 @@ FieldLink::FieldLink(QWidget* control, DataSet* dataSet, const QString& field)
     if (combo->lineEdit()) connect(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     connect(edit, &QLineEdit::textEdited, this, changed);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+    connect(plain, &QPlainTextEdit::textChanged, this, changed);
   } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
     connect(check, &QCheckBox::clicked, this, changed);
   } else if (auto* date = qobject_cast<DateEdit*>(control)) {
@@ -63,7 +67,30 @@ FieldLink::FieldLink(QWidget* control, DataSet* dataSet, const QString& field)
   connect(dataSet, &DataSet::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
     if (dataSet_ && from.row() <= dataSet_->recNo() && to.row() >= dataSet_->recNo()) refresh();
   });
+  control->installEventFilter(this);
   refresh();
+}
+
+bool FieldLink::eventFilter(QObject* watched, QEvent* e) {
+  if (clearable_ && watched == control_ && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace) && k->modifiers() == Qt::NoModifier &&
+        qobject_cast<QComboBox*>(control_.data())) {
+      clear();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+void FieldLink::clear() {
+  if (!control_ || !dataSet_ || fieldIndex() < 0) return;
+  loading_ = true;
+  const bool editing = ensureEditing();
+  if (editing) dataSet_->setValue(field_, QVariant());
+  loading_ = false;
+  refresh();
+  if (editing) emit edited();
 }
 
 void FieldLink::setDisplay(std::function<QString(const QVariant&)> display) {
@@ -95,12 +122,17 @@ void FieldLink::showValue(const QVariant& v) {
     lookup->setKeyValue(v);
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     int i = v.isNull() ? -1 : combo->findData(v);
+    // Stored codes compare as the database does, without regard to case.
+    if (i < 0 && !v.isNull()) i = combo->findData(v.toString(), Qt::UserRole, Qt::MatchFixedString);
     if (i < 0 && !v.isNull()) i = combo->findText(v.toString(), Qt::MatchFixedString);
     combo->setCurrentIndex(i);
     if (combo->isEditable() && i < 0) combo->setEditText(display_(v));
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     const QString text = display_(v);
     if (edit->text() != text) edit->setText(text);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    const QString text = display_(v);
+    if (plain->toPlainText() != text) plain->setPlainText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(display_(v));
   } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
@@ -129,6 +161,7 @@ QVariant FieldLink::controlValue() const {
     return data.isValid() ? data : QVariant(combo->currentText());
   }
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
   if (auto* check = qobject_cast<QCheckBox*>(w)) return check->isChecked();
   if (auto* date = qobject_cast<DateEdit*>(w)) return date->value();
   if (auto* qdate = qobject_cast<QDateEdit*>(w)) return qdate->date();
@@ -140,9 +173,16 @@ QVariant FieldLink::controlValue() const {
 void FieldLink::updateReadOnly() {
   if (!dataSet_) return;
   const bool readOnly = !dataSet_->autoEdit() && !dataSet_->isEditing();
+  // The link unlocks only what it locked, so a field the window locks itself stays locked.
+  if (int(readOnly) == shownReadOnly_ || (!readOnly && shownReadOnly_ < 0)) {
+    shownReadOnly_ = int(readOnly);
+    return;
+  }
+  shownReadOnly_ = int(readOnly);
   QWidget* w = control_.data();
   if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setReadOnly(readOnly);
   else if (auto* text = qobject_cast<QTextEdit*>(w)) text->setReadOnly(readOnly);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) plain->setReadOnly(readOnly);
   else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) spin->setReadOnly(readOnly);
   else if (auto* box = qobject_cast<QCheckBox*>(w)) box->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
 }

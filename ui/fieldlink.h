@@ -19,21 +19,27 @@ class FieldLink : public QObject {
  public:
   // Supported controls: QLineEdit, QComboBox (items with user data store that data, others their
   // text; an editable combo stores what is typed), vd::LookupCombo (stores the key), QCheckBox,
-  // QDateEdit and vd::DateEdit (empty = NULL), QSpinBox, QDoubleSpinBox, vd::RichMemo, QLabel
-  // (display only). The link is a child of the control and lives as long as it does.
+  // QDateEdit and vd::DateEdit (empty = NULL), QSpinBox, QDoubleSpinBox, vd::RichMemo,
+  // QPlainTextEdit, QLabel (display only). The link is a child of the control and lives as long
+  // as it does.
   FieldLink(QWidget* control, DataSet* dataSet, const QString& field);
 
   QWidget* control() const { return control_; }
   DataSet* dataSet() const { return dataSet_; }
   QString field() const { return field_; }
 
-  // How a value is written in a line edit or label (default: text of the value, dates dd/MM/yyyy).
+  // How a value is written in a line edit, plain text edit or label (default: text of the value,
+  // dates dd/MM/yyyy).
   void setDisplay(std::function<QString(const QVariant&)> display);
   // Reads the current row's value into the control.
   void refresh();
   // Writes what the control shows into the row (a partial number typed in a line edit is stored
   // only once it reads as a number). False when the data set refused to start editing.
   bool store();
+  // With `on`, Delete or Backspace in a drop-down list empties the field (NULL).
+  void setClearable(bool on) { clearable_ = on; }
+  // Stores NULL and shows the emptied row, as the Delete key of a clearable list does.
+  void clear();
 
   // The link of a bound control, or null.
   static FieldLink* of(const QWidget* control);
@@ -41,6 +47,9 @@ class FieldLink : public QObject {
  signals:
   // The user changed the control and the row now holds the new value.
   void edited();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void userChanged();
@@ -55,6 +64,8 @@ class FieldLink : public QObject {
   QString field_;
   std::function<QString(const QVariant&)> display_;
   bool loading_ = false;
+  bool clearable_ = false;
+  int shownReadOnly_ = -1;  // what updateReadOnly() last set: -1 none yet, else 0/1
 };
 
 // Binds `control` to `field` of `dataSet`; returns the link.

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 namespace vd {
 
@@ -284,6 +285,16 @@ QIcon icon(Picture p) {
   QIcon i;
   for (int size : {16, 24, 32, 48}) i.addPixmap(picture(p, size));
   return i;
+}
+
+QToolButton* toolButton(const QString& name, Picture p, const QString& hint, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(icon(p));
+  b->setIconSize(QSize(24, 24));
+  b->setToolTip(hint);
+  b->setAutoRaise(true);
+  return b;
 }
 
 }  // namespace vd

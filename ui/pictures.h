@@ -4,6 +4,9 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QToolButton;
+class QWidget;
+
 namespace vd {
 
 enum class Picture {
@@ -19,5 +22,8 @@ enum class Picture {
 
 QPixmap picture(Picture p, int size);
 QIcon icon(Picture p);
+
+// A flat toolbar button showing a picture at 24 pixels, with its hint.
+QToolButton* toolButton(const QString& name, Picture p, const QString& hint, QWidget* parent);
 
 }  // namespace vd

@@ -19,6 +19,9 @@ class QMdiSubWindow;
 
 namespace vd {
 
+class LookupCombo;
+class RichMemo;
+
 class RecordEditor : public QWidget {
   Q_OBJECT
  public:
@@ -70,6 +73,11 @@ class RecordEditor : public QWidget {
   void setNavigationEnabled(bool on);
   void maximise();
   static void normalCursor();
+
+  // Record-panel fields: a drop-down list over the rows of `list` showing `listField` and standing
+  // for `keyField`, and a rich-text memo whose dialogs are the program's.
+  LookupCombo* makeLookup(const QString& name, DataSet* list, const QString& keyField, const QString& listField);
+  RichMemo* makeMemo(const QString& name);
 
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "connection.h"
-#include "planttree.h"
+#include "datatree.h"
 #include "settings.h"
 #include "shell.h"
 #include "tdata.h"
@@ -103,20 +103,21 @@ int main(int argc, char** argv) {
       << " ms without the two 50 ms steps)\n";
 
   // Picking nodes as a user does.
-  vd::PlantTree* tree = sheet->tree();
+  vd::DataTree* tree = sheet->tree();
+  QAbstractItemModel* m = tree->model();
   t.restart();
   int picks = 0;
-  for (int f = 0; f < tree->topLevelItemCount(); ++f) {
-    tree->setCurrentItem(tree->topLevelItem(f));
-    QTreeWidgetItem* fam = tree->currentItem();
-    if (fam->childCount() == 0) continue;
-    tree->setCurrentItem(fam->child(0));
-    QTreeWidgetItem* gen = tree->currentItem();
-    if (gen->childCount() == 0) continue;
-    tree->setCurrentItem(gen->child(0));
-    QTreeWidgetItem* sg = tree->currentItem();
-    if (sg->childCount() == 0) continue;
-    tree->setCurrentItem(sg->child(sg->childCount() - 1));
+  for (int f = 0; f < m->rowCount(); ++f) {
+    tree->pick(m->index(f, 0));
+    const QModelIndex fam = tree->currentIndex();
+    if (m->rowCount(fam) == 0) continue;
+    tree->pick(m->index(0, 0, fam));
+    const QModelIndex gen = tree->currentIndex();
+    if (m->rowCount(gen) == 0) continue;
+    tree->pick(m->index(0, 0, gen));
+    const QModelIndex sg = tree->currentIndex();
+    if (m->rowCount(sg) == 0) continue;
+    tree->pick(m->index(m->rowCount(sg) - 1, 0, sg));
     picks += 4;
   }
   app.processEvents();

@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "planttree.h"
+#include "datatree.h"
 #include "settings.h"
 #include "shell.h"
 #include "tdata.h"
@@ -31,6 +31,12 @@ class FakeShell : public Shell {
     return nullptr;
   }
   QPixmap logo() const override { return {}; }
+};
+
+// A tree node found by a test; true when it was found.
+struct Node : QModelIndex {
+  Node(const QModelIndex& i = {}) : QModelIndex(i) {}
+  explicit operator bool() const { return isValid(); }
 };
 
 // Ids of the fixture collection.
@@ -108,7 +114,7 @@ class SheetFixture {
     form->FormActivate();
   }
 
-  PlantTree* tree() { return form->tree(); }
+  DataTree* tree() { return form->tree(); }
 
   // Ticks the three "show empty levels" boxes, so that subgenera without plants show.
   void showEmptyLevels() {
@@ -125,19 +131,32 @@ class SheetFixture {
   QWidget* widget(const QString& name) { return find<QWidget>(name); }
   bool enabled(const QString& name) { return widget(name)->isEnabled(); }
 
-  // Picks the node whose text starts with each part of the path in turn, as a click would.
-  QTreeWidgetItem* pick(const QStringList& path) {
-    QTreeWidgetItem* parent = tree()->invisibleRootItem();
-    QTreeWidgetItem* found = nullptr;
+  // The node found by the beginning of its text at each step of the path, or an invalid index.
+  Node node(const QStringList& path) {
+    QAbstractItemModel* m = tree()->model();
+    QModelIndex at;
     for (const QString& part : path) {
-      found = nullptr;
-      for (int i = 0; i < parent->childCount() && !found; ++i)
-        if (parent->child(i)->text(0).startsWith(part)) found = parent->child(i);
-      if (!found) return nullptr;
-      tree()->setCurrentItem(found);
-      parent = tree()->currentItem();
+      QModelIndex found;
+      for (int r = 0; r < m->rowCount(at) && !found.isValid(); ++r)
+        if (m->index(r, 0, at).data().toString().startsWith(part)) found = m->index(r, 0, at);
+      if (!found.isValid()) return {};
+      at = found;
     }
-    return found;
+    return at;
+  }
+
+  // Clicks the nodes of the path one after the other, as a user opens a branch before picking in it.
+  Node pick(const QStringList& path) {
+    // Picking a plant re-reads its level, which may move its node.
+    QPersistentModelIndex at;
+    for (int i = 1; i <= path.size(); ++i) {
+      at = node(path.mid(0, i));
+      if (!at.isValid()) return {};
+      tree()->scrollTo(at);
+      QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(at).center());
+      if (tree()->currentIndex() != at) return {};
+    }
+    return QModelIndex(at);
   }
 
   // Types into a line edit as a user does.

@@ -2,7 +2,9 @@
 // drag and drop, type-ahead and navigation to a plant.
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMimeData>
 
+#include "datatreemodel.h"
 #include "sheetfixture.h"
 
 using namespace vd;
@@ -14,7 +16,8 @@ class TestPlantTree : public QObject {
 
   QStringList families() {
     QStringList out;
-    for (int i = 0; i < f.tree()->topLevelItemCount(); ++i) out << f.tree()->topLevelItem(i)->text(0);
+    QAbstractItemModel* m = f.tree()->model();
+    for (int i = 0; i < m->rowCount(); ++i) out << m->index(i, 0).data().toString();
     return out;
   }
   void setChoice(int i) { f.find<QComboBox>("cListeChoix")->setCurrentIndex(i); }
@@ -22,6 +25,14 @@ class TestPlantTree : public QObject {
     f.find<QListWidget>("cFamGenrVides")->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }
   void waitNavigation() { QTRY_COMPARE_WITH_TIMEOUT(f.nav.IdPlanteCible, 0, 2000); }
+  QString currentText() { return f.tree()->currentIndex().data().toString(); }
+  // Drops a plant node on another node as the tree's drag and drop does.
+  void drop(const QModelIndex& plant, const QModelIndex& target) {
+    QAbstractItemModel* m = f.tree()->model();
+    std::unique_ptr<QMimeData> mime(m->mimeData({plant}));
+    if (m->canDropMimeData(mime.get(), Qt::MoveAction, -1, -1, target))
+      m->dropMimeData(mime.get(), Qt::MoveAction, -1, -1, target);
+  }
 
  private slots:
   void initTestCase() { f.open(); }
@@ -54,11 +65,11 @@ class TestPlantTree : public QObject {
   void lowerLevelsFollowTheirBoxes() {
     setChoice(0);
     QVERIFY(f.pick({"Orchidaceae", "Cattleya"}));
-    QCOMPARE(f.tree()->currentItem()->text(0), QString("Cattleya (2)"));
+    QCOMPARE(currentText(), QString("Cattleya (2)"));
     auto children = [&] {
       QStringList out;
-      QTreeWidgetItem* g = f.tree()->currentNode(TreeLevel::Genre);
-      for (int i = 0; g && i < g->childCount(); ++i) out << g->child(i)->text(0);
+      const QModelIndex g = f.tree()->currentNode(int(TreeLevel::Genre));
+      for (int i = 0; i < f.tree()->model()->rowCount(g); ++i) out << f.tree()->model()->index(i, 0, g).data().toString();
       return out;
     };
     QCOMPARE(children(), QStringList{"Botanique (2)"});
@@ -71,16 +82,20 @@ class TestPlantTree : public QObject {
     setChoice(0);
     f.plant(f.ids.cact, f.ids.mammillaria, f.ids.sgCact, "elongata", QVariant(), 2, true);
     f.form->FormActivate();
-    QTreeWidgetItem* gone = f.pick({"Cactaceae", "Mammillaria", "Sg", "elongata "});
-    QVERIFY(gone);
-    QCOMPARE(gone->text(0), QString("elongata "));
-    QCOMPARE(gone->foreground(0).color(), QColor(255, 0, 0));
-    QTreeWidgetItem* second = f.pick({"Cactaceae", "Mammillaria", "Sg", "elongata  - 2"});
-    QVERIFY(second);
-    QCOMPARE(second->foreground(0).color(), QColor(0, 0, 0));
-    QCOMPARE(f.tree()->topLevelItem(0)->font(0).pixelSize(), 18);
-    QVERIFY(f.tree()->topLevelItem(0)->font(0).bold());
-    QVERIFY(!second->font(0).bold());
+    const QPersistentModelIndex gone = f.pick({"Cactaceae", "Mammillaria", "Sg", "elongata "});
+    QVERIFY(gone.isValid());
+    QCOMPARE(gone.data().toString(), QString("elongata "));
+    QCOMPARE(gone.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    // Out of the collection stays red when selected too.
+    QCOMPARE(gone.data(DataTreeModel::SelectedForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    const QModelIndex second = f.pick({"Cactaceae", "Mammillaria", "Sg", "elongata  - 2"});
+    QVERIFY(second.isValid());
+    QCOMPARE(second.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+    QCOMPARE(second.data(DataTreeModel::SelectedForegroundRole).value<QColor>(), QColor(255, 255, 255));
+    const QModelIndex family = f.tree()->model()->index(0, 0);
+    QCOMPARE(family.data(Qt::FontRole).value<QFont>().pixelSize(), 18);
+    QVERIFY(family.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!second.data(Qt::FontRole).value<QFont>().bold());
   }
 
   void plantLeavesTheCollection_data() {
@@ -128,31 +143,32 @@ class TestPlantTree : public QObject {
     setChoice(0);
     for (int i = 0; i < 3; ++i) setBox(i, true);
     QVERIFY(f.pick(target));
-    QTreeWidgetItem* node = f.tree()->currentItem();
-    const int targetSg = node->data(0, IdSGenreRole).toInt();
-    const int targetFam = node->data(0, IdFamilleRole).toInt();
-    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
-    DroppedPlant p{f.ids.alba, f.ids.botanique, "alba", ""};
+    const int targetSg = f.tree()->nodeValue(f.tree()->currentIndex(), "idsgenre").toInt();
+    const int targetFam = f.tree()->nodeValue(f.tree()->currentIndex(), "idfamille").toInt();
+    const QModelIndex alba = f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"});
+    QVERIFY(alba.isValid());
+    const quint64 before = f.db().statementCount();
+    // Neither a genus nor a family takes a plant.
+    drop(alba, f.node({"Orchidaceae", "Cattleya"}));
+    drop(alba, f.node({"Bromeliaceae"}));
+    QCOMPARE(f.db().statementCount(), before);
     if (idsgenre == 0) {
-      const quint64 before = f.db().statementCount();
-      QTreeWidgetItem* own = f.tree()->currentNode(TreeLevel::SGenre);
-      emit f.tree()->plantDropped(p, own);
+      drop(alba, f.tree()->currentNode(int(TreeLevel::SGenre)));
       QCOMPARE(f.db().statementCount(), before);
       QCOMPARE(f.ts.dialogs.calls.size(), 0);
       return;
     }
-    // Pick the plant and keep the target node: the tree shows only the current path, so the
-    // target node is found again from the top.
-    QVERIFY(f.pick(target));
-    node = f.tree()->currentItem();
-    emit f.tree()->plantDropped(p, node);
+    // The branch picked before stays in the tree, so the plant is dropped on it directly.
+    const QModelIndex node = f.node(target);
+    QVERIFY(node.isValid());
+    drop(alba, node);
     QCOMPARE(f.ts.dialogs.calls.size(), 0);
     QCOMPARE(f.value("select idsgenre from plante where idplante = :p", {{"p", f.ids.alba}}).toInt(), targetSg);
     QCOMPARE(f.value("select idfamille from synonyme where idplante = :p and act = 1", {{"p", f.ids.alba}}).toInt(),
              targetFam);
     QCOMPARE(f.qPlante().value("idplante").toInt(), f.ids.alba);
-    QCOMPARE(f.tree()->currentItem()->text(0), QString("alba "));
-    QCOMPARE(f.tree()->currentItem()->parent()->text(0), QString("Especes (1)"));
+    QCOMPARE(currentText(), QString("alba "));
+    QCOMPARE(f.tree()->currentIndex().parent().data().toString(), QString("Especes (1)"));
   }
 
   void typeAheadMovesToTheSpecies() {
@@ -162,7 +178,7 @@ class TestPlantTree : public QObject {
     QCOMPARE(f.qPlante().value("esp").toString(), QString("bicolor"));
     QTest::keyClick(f.tree(), Qt::Key_C);  // no species with c: the next one after it
     QCOMPARE(f.qPlante().value("esp").toString(), QString("dowiana"));
-    QCOMPARE(f.tree()->currentItem()->text(0), QString("dowiana "));
+    QCOMPARE(currentText(), QString("dowiana "));
   }
 
   void navigation_data() {
@@ -185,8 +201,8 @@ class TestPlantTree : public QObject {
     waitNavigation();
     QCOMPARE(f.nav.IdFamilleCible + f.nav.IdGenreCible + f.nav.IdSGenreCible, 0);
     QCOMPARE(f.form->qSGenre().value("idsgenre").toInt(), sg);
-    QCOMPARE(int(f.tree()->currentLevel()), level);
-    QCOMPARE(f.tree()->currentItem()->data(0, LevelRole).toInt(), level);
+    QCOMPARE(f.tree()->currentLevel(), level);
+    QCOMPARE(f.tree()->levelOf(f.tree()->currentIndex()), level);
     if (level == int(TreeLevel::Plante)) {
       QCOMPARE(f.qPlante().value("idplante").toInt(), id);
       QVERIFY(f.enabled("PageControl1"));

@@ -127,6 +127,22 @@ class ReferenceDb {
   }
 };
 
+// The database every test of the program uses.
+inline ReferenceDb* db = nullptr;
+
+// Base of the test classes: the database is made once, the collection afresh before each test.
+class ReferenceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { db = new ReferenceDb; }
+  void cleanupTestCase() {
+    db->closeAll();
+    delete db;
+    db = nullptr;
+  }
+  void init() { db->reset(); }
+};
+
 // A control of a window by its name.
 template <class T = QWidget>
 T* control(QWidget* window, const QString& name) {

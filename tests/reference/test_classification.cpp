@@ -9,19 +9,9 @@
 using namespace vd;
 using namespace vd::test;
 
-namespace {
-ReferenceDb* db = nullptr;
-}  // namespace
-
-class TestClassification : public QObject {
+class TestClassification : public ReferenceTest {
   Q_OBJECT
  private slots:
-  void initTestCase() { db = new ReferenceDb; }
-  void cleanupTestCase() {
-    db->closeAll();
-    delete db;
-  }
-  void init() { db->reset(); }
 
   void cascadeDeleteAfterOneConfirmation_data();
   void cascadeDeleteAfterOneConfirmation();

@@ -6,7 +6,6 @@ using namespace vd;
 using namespace vd::test;
 
 namespace {
-ReferenceDb* db = nullptr;
 
 // The name field, the table and the column it fills, and where a new row of the window goes.
 struct Editor {
@@ -26,15 +25,9 @@ int rowsNamed(const QString& form, const QString& name) {
 }
 }  // namespace
 
-class TestEditors : public QObject {
+class TestEditors : public ReferenceTest {
   Q_OBJECT
  private slots:
-  void initTestCase() { db = new ReferenceDb; }
-  void cleanupTestCase() {
-    db->closeAll();
-    delete db;
-  }
-  void init() { db->reset(); }
 
   void recordCycle_data();
   void recordCycle();

@@ -12,19 +12,9 @@
 using namespace vd;
 using namespace vd::test;
 
-namespace {
-ReferenceDb* db = nullptr;
-}  // namespace
-
-class TestSources : public QObject {
+class TestSources : public ReferenceTest {
   Q_OBJECT
  private slots:
-  void initTestCase() { db = new ReferenceDb; }
-  void cleanupTestCase() {
-    db->closeAll();
-    delete db;
-  }
-  void init() { db->reset(); }
 
   void siteWithoutScheme_data();
   void siteWithoutScheme();

@@ -106,6 +106,9 @@ class TestDataTree : public QObject {
   void editsShowAsTheyHappen();
   void drawHookDecidesTheLook();
   void emptyAndClosedLevels();
+  void typingMovesTheLevel_data();
+  void typingMovesTheLevel();
+  void shownLinesFollowTheTree();
 };
 
 void TestDataTree::showsTheCurrentPath() {
@@ -225,6 +228,42 @@ void TestDataTree::emptyAndClosedLevels() {
   c.qGenre.close();
   c.qFamille.close();
   QVERIFY(c.dump().isEmpty());
+}
+
+void TestDataTree::typingMovesTheLevel_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<QString>("current");
+  QTest::newRow("beginning, any case") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                       << "Araceae/Monstera";
+  QTest::newRow("none begins: the next one") << int(Qt::Key_B) << Qt::KeyboardModifiers() << "Araceae/Monstera";
+  QTest::newRow("none after: the last one") << int(Qt::Key_Z) << Qt::KeyboardModifiers() << "Araceae/Monstera";
+  QTest::newRow("first match") << int(Qt::Key_A) << Qt::KeyboardModifiers() << "Araceae/Anthurium";
+  QTest::newRow("with Ctrl: not typing") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                         << "Araceae/Anthurium/Botanique";
+}
+
+void TestDataTree::typingMovesTheLevel() {
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(QString, current);
+  Classification c;
+  c.tree.setTypeAhead(1, "lib_genr");
+  QSignalSpy changed(&c.tree, &DataTree::nodeChanged);
+  c.tree.setFocus();
+  QTest::keyClick(&c.tree, Qt::Key(key), modifiers);
+  QCOMPARE(c.tree.currentIndex(), c.find(current));
+  const bool typed = !(modifiers & Qt::ControlModifier);
+  QCOMPARE(changed.size(), typed ? 1 : 0);
+  if (typed) QCOMPARE(c.tree.currentLevel(), 1);
+}
+
+void TestDataTree::shownLinesFollowTheTree() {
+  Classification c;
+  QCOMPARE(c.tree.shownLines(), QStringList({"Araceae", "  Anthurium", "    Botanique", "    Hybride", "  Monstera",
+                                             "Cactaceae", "Orchidaceae"}));
+  c.click("Cactaceae");
+  QCOMPARE(c.tree.shownLines().mid(5), QStringList({"Cactaceae", "  Mammillaria", "    Botanique", "Orchidaceae"}));
 }
 
 QTEST_MAIN(TestDataTree)

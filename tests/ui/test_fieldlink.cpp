@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -18,7 +19,7 @@ using namespace vd;
 
 namespace {
 
-enum class Kind { Line, Check, Combo, Lookup, Date, Spin, Memo };
+enum class Kind { Line, Check, Combo, Lookup, Date, Spin, Memo, Text };
 
 // Two rows of a plant-like table, and a list of sources for the lookup.
 struct Fixture {
@@ -66,12 +67,14 @@ QWidget* makeControl(Kind kind, Fixture& rows) {
     case Kind::Date: return new DateEdit;
     case Kind::Spin: return new QSpinBox;
     case Kind::Memo: return new RichMemo;
+    case Kind::Text: return new QPlainTextEdit;
   }
   return nullptr;
 }
 
 QString shown(QWidget* w) {
   if (auto* memo = qobject_cast<RichMemo*>(w)) return memo->toPlainText();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->toPlainText();
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* b = qobject_cast<QCheckBox*>(w)) return b->isChecked() ? "oui" : "non";
@@ -86,6 +89,9 @@ void userChanges(QWidget* w, const QString& input) {
   if (auto* memo = qobject_cast<RichMemo*>(w)) {
     memo->selectAll();
     QTest::keyClicks(memo, input);
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+    text->selectAll();
+    QTest::keyClicks(text, input);
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     QTest::keyClick(c, input == "down" ? Qt::Key_Down : Qt::Key_Up);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -123,6 +129,10 @@ class TestFieldLink : public QObject {
   void lookupShowsListTextOfKey();
   void lookupFilterOnlyWhileFocused();
   void dateEditEmptyIsNull();
+  void clearableListEmptiesOnDelete_data();
+  void clearableListEmptiesOnDelete();
+  void comboCodesIgnoreCase();
+  void windowLockOutlivesStateChanges();
   void pictures_data();
   void pictures();
 };
@@ -140,6 +150,7 @@ void TestFieldLink::followsRows_data() {
   QTest::newRow("date, then NULL") << Kind::Date << "dacq" << "12/04/2020" << "";
   QTest::newRow("spin") << Kind::Spin << "numpl" << "1" << "3";
   QTest::newRow("rich text, then NULL") << Kind::Memo << "obs" << "Fleur rose" << "";
+  QTest::newRow("plain text, then NULL") << Kind::Text << "esp" << "labiata" << "nobile";
 }
 
 void TestFieldLink::followsRows() {
@@ -175,6 +186,7 @@ void TestFieldLink::typingEditsRow_data() {
   QTest::newRow("date cleared") << Kind::Date << "dacq" << "" << QVariant();
   QTest::newRow("spin") << Kind::Spin << "numpl" << "7" << QVariant(7);
   QTest::newRow("rich text") << Kind::Memo << "obs" << "Odorante" << QVariant("Odorante");
+  QTest::newRow("plain text") << Kind::Text << "esp" << "Andes" << QVariant("Andes");
 }
 
 void TestFieldLink::typingEditsRow() {
@@ -300,6 +312,61 @@ void TestFieldLink::dateEditEmptyIsNull() {
   QSignalSpy edited(&d, &DateEdit::valueEdited);
   d.setNull();
   QVERIFY(edited.isEmpty());
+}
+
+void TestFieldLink::clearableListEmptiesOnDelete_data() {
+  QTest::addColumn<Kind>("kind");
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<bool>("clearable");
+  QTest::newRow("list of codes") << Kind::Combo << "typ" << true;
+  QTest::newRow("lookup") << Kind::Lookup << "idprod" << true;
+  QTest::newRow("lookup, not clearable") << Kind::Lookup << "idprod" << false;
+}
+
+void TestFieldLink::clearableListEmptiesOnDelete() {
+  QFETCH(Kind, kind);
+  QFETCH(QString, field);
+  QFETCH(bool, clearable);
+  Fixture rows;
+  QWidget window;
+  QWidget* w = makeControl(kind, rows);
+  w->setParent(&window);
+  window.show();
+  FieldLink* link = bindField(w, &rows.table, field);
+  link->setClearable(clearable);
+  QSignalSpy edited(link, &FieldLink::edited);
+  w->setFocus();
+  QTest::keyClick(w, Qt::Key_Delete);
+  if (!clearable) {
+    QCOMPARE(rows.table.state(), DataSetState::Browse);
+    QVERIFY(!shown(w).isEmpty());
+    return;
+  }
+  QCOMPARE(rows.table.state(), DataSetState::Edit);
+  QVERIFY(rows.table.isNull(field));
+  QCOMPARE(shown(w), QString());
+  QCOMPARE(edited.size(), 1);
+}
+
+void TestFieldLink::comboCodesIgnoreCase() {
+  Fixture rows;
+  rows.table.edit();
+  rows.table.setValue("typ", "h");
+  std::unique_ptr<QWidget> w(makeControl(Kind::Combo, rows));
+  bindField(w.get(), &rows.table, "typ");
+  QCOMPARE(shown(w.get()), QString("Hybride"));
+}
+
+void TestFieldLink::windowLockOutlivesStateChanges() {
+  Fixture rows;
+  QLineEdit edit;
+  edit.setReadOnly(true);
+  bindField(&edit, &rows.table, "esp");
+  rows.table.edit();
+  rows.table.cancel();
+  rows.table.next();
+  QVERIFY(edit.isReadOnly());
+  QCOMPARE(edit.text(), QString("nobile"));
 }
 
 void TestFieldLink::pictures_data() {
