@@ -1,5 +1,7 @@
 // Verdisca: one instance per program folder, the main window, the message loop.
 #include <QDir>
+#include <QTimer>
+#include <memory>
 
 #include "application.h"
 #include "programdir.h"
@@ -31,13 +33,25 @@ int main(int argc, char** argv) {
   vd::Services services{&dialogs, &desktop, &clock};
   app.setDialogs(&dialogs);
 
-  TMain main(programDir, services);
-  if (main.terminated()) return 0;
-  QObject::connect(&instance, &vd::SingleInstance::comeForwardRequested, &main, [&main] {
-    qInfo("Verdisca: demande de passage au premier plan");
-    main.comeForward();
+  // The start-up runs inside the message loop, so that a termination request ends the program
+  // wherever it arrives, a start-up box included.
+  std::unique_ptr<TMain> main;
+  QTimer::singleShot(0, &app, [&] {
+    main = std::make_unique<TMain>(programDir, services, nullptr, TMain::StartOrder::WindowFirst);
+    if (main->terminated() || vd::Application::terminationRequested()) return QCoreApplication::exit(0);
+    QObject::connect(&instance, &vd::SingleInstance::comeForwardRequested, main.get(), [&main] {
+      qInfo("Verdisca: demande de passage au premier plan");
+      main->comeForward();
+    });
+    QObject::connect(&instance, &vd::SingleInstance::closeRequested, main.get(), &QWidget::close);
+    // The window shows while the database server starts; the rest of the start-up follows.
+    main->showAsConfigured();
+    QCoreApplication::processEvents();
+    qInfo("Verdisca: fenêtre principale affichée");
+    main->finishStartup();
+    if (main->terminated() || vd::Application::terminationRequested()) QCoreApplication::exit(0);
   });
-  QObject::connect(&instance, &vd::SingleInstance::closeRequested, &main, &QWidget::close);
-  main.showAsConfigured();
-  return app.exec();
+  const int code = app.exec();
+  main.reset();
+  return code;
 }

@@ -58,17 +58,17 @@ const NavItem kItems[] = {
 
 }  // namespace
 
-TMain::TMain(const QString& programDir, vd::Services& services, QWidget* parent)
+TMain::TMain(const QString& programDir, vd::Services& services, QWidget* parent, StartOrder order)
     : QMainWindow(parent), services_(services) {
   setObjectName("Main");
   setWindowTitle("Verdisca");
   ctx_ = {&settings_, &services_, nullptr, this, &nav_};
-  FormCreate(programDir);
+  FormCreate(programDir, order);
 }
 
 TMain::~TMain() = default;
 
-void TMain::FormCreate(const QString& programDir) {
+void TMain::FormCreate(const QString& programDir, StartOrder order) {
   // Numbers are converted with QString::number and friends, which always use "."; the
   // default locale is French for dates and names.
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -83,6 +83,19 @@ void TMain::FormCreate(const QString& programDir) {
 
   data_ = new TData(settings_, services_, this);
   ctx_.data = data_;
+  if (order == StartOrder::WindowFirst) {
+    data_->startServer();
+    maximise_ = settings_.fenetre_x == 0 && settings_.fenetre_y == 0;
+    if (!maximise_) resize(settings_.fenetre_x, settings_.fenetre_y);
+    // Nothing can be opened before the database is there.
+    setNavigationEnabled(false);
+    return;
+  }
+  finishStartup();
+}
+
+void TMain::finishStartup() {
+  setNavigationEnabled(true);
   try {
     data_->Connect();
   } catch (const std::exception& e) {
@@ -97,8 +110,10 @@ void TMain::FormCreate(const QString& programDir) {
   }
   fcBar1->openGroup("fcBar1BtnFich");
   showWelcome(true);
-  maximise_ = settings_.fenetre_x == 0 && settings_.fenetre_y == 0;
-  if (!maximise_) resize(settings_.fenetre_x, settings_.fenetre_y);
+  if (!isVisible()) {
+    maximise_ = settings_.fenetre_x == 0 && settings_.fenetre_y == 0;
+    if (!maximise_) resize(settings_.fenetre_x, settings_.fenetre_y);
+  }
   pBrowser->loadRandomPicture(settings_.DirPhoto);
   pBrowser->placeNoPictureLabel();
   fcStatusBar1->setDatabaseText(settings_.isDemoDatabase() ? "Base de données de démonstration" : QString());

@@ -20,8 +20,13 @@ class WelcomePanel;
 class TMain : public QMainWindow, public vd::Shell {
   Q_OBJECT
  public:
+  // Whole: the start-up (FormCreate) runs at once. WindowFirst: the window is built while the
+  // database server starts; finishStartup() then connects, once the window has shown.
+  enum class StartOrder { Whole, WindowFirst };
   // Runs the start-up (FormCreate) on the program directory `programDir`.
-  TMain(const QString& programDir, vd::Services& services, QWidget* parent = nullptr);
+  TMain(const QString& programDir, vd::Services& services, QWidget* parent = nullptr,
+        StartOrder order = StartOrder::Whole);
+  void finishStartup();
   ~TMain() override;
 
   // True when the start-up ended the application (configuration missing, schema check failed).
@@ -51,7 +56,7 @@ class TMain : public QMainWindow, public vd::Shell {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  void FormCreate(const QString& programDir);
+  void FormCreate(const QString& programDir, StartOrder order);
   void FormActivate();
   void buildWindow();
   void buildNavigation();

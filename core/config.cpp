@@ -97,6 +97,10 @@ bool LoadConfiguration(Settings& s, const QString& programDir, DialogService& di
     errorBox(dialogs, "Fichier paramétrage base de données: " + vddb.path() + " non trouvé");
     return false;
   }
+  if (!vddb.readable()) {
+    errorBox(dialogs, "Fichier paramétrage base de données: " + vddb.path() + " illisible");
+    return false;
+  }
   const QString datadir = vddb.read("Database", "datadir");
   if (vddb.keys("MAJ").isEmpty()) {
     vddb.write("MAJ", "jour", "7");
@@ -112,6 +116,11 @@ bool LoadConfiguration(Settings& s, const QString& programDir, DialogService& di
   const IniFile ini(s.settingsFilePath());
   if (!ini.exists()) {
     errorBox(dialogs, "Fichier paramétrage : " + ini.path() + " non trouvé");
+    return false;
+  }
+  // Read with defaults, it would look like an old database (ver_bd 1.0) and be upgraded again.
+  if (!ini.readable()) {
+    errorBox(dialogs, "Fichier paramétrage : " + ini.path() + " illisible");
     return false;
   }
   migrateColours(ini);

@@ -51,14 +51,21 @@ int keyLine(const QStringList& ls, const QString& section, const QString& key) {
 
 bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
 
+bool IniFile::readable() const { return load().readable; }
+
 IniFile::Text IniFile::load() const {
   Text t;
   QFile f(path_);
-  if (!f.open(QIODevice::ReadOnly)) return t;
+  if (!f.open(QIODevice::ReadOnly)) {
+    t.readable = !f.exists();
+    return t;
+  }
   const QByteArray raw = f.readAll();
   t.bom = raw.startsWith("\xEF\xBB\xBF");
-  // Files written on Windows may be in the ANSI code page rather than UTF-8.
-  QStringDecoder utf8(QStringConverter::Utf8);
+  // Files written on Windows may be in the ANSI code page rather than UTF-8. A stateless
+  // decoder reports a lead byte at the very end (an accented letter without a final newline)
+  // instead of keeping it back for more input.
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString text = utf8.decode(raw);
   if (utf8.hasError()) {
     QStringDecoder ansi("windows-1252");
@@ -126,6 +133,7 @@ qint64 IniFile::readInt(const QString& section, const QString& key, qint64 def) 
 
 bool IniFile::write(const QString& section, const QString& key, const QString& value) const {
   Text t = load();
+  if (!t.readable) return false;
   QStringList& ls = t.lines;
   const QString line = key + "=" + value;
   if (const int i = keyLine(ls, section, key); i >= 0) {
@@ -144,6 +152,7 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
 
 bool IniFile::deleteKey(const QString& section, const QString& key) const {
   Text t = load();
+  if (!t.readable) return false;
   const int i = keyLine(t.lines, section, key);
   if (i < 0) return true;
   t.lines.removeAt(i);

@@ -13,6 +13,9 @@ class IniFile {
 
   const QString& path() const { return path_; }
   bool exists() const;
+  // False for a file that exists but cannot be read: such a file is never written, since a
+  // write would replace everything it holds with the one key.
+  bool readable() const;
 
   bool hasSection(const QString& section) const;
   bool hasKey(const QString& section, const QString& key) const;
@@ -27,6 +30,7 @@ class IniFile {
  private:
   // The file's lines and how it was written, so that a write keeps its encoding and line ends.
   struct Text {
+    bool readable = true;
     QStringList lines;
     bool crlf = false;
     bool finalNewline = true;

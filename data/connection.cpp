@@ -3,6 +3,7 @@
 #include <mysql.h>
 
 #include "embeddedserver.h"
+#include "refusedvalue.h"
 #include "sqlparams.h"
 #include "statement.h"
 
@@ -35,7 +36,7 @@ Connection::Connection(QObject* parent) : QObject(parent) {}
 
 Connection::~Connection() { close(); }
 
-void Connection::fail() const { throw DbError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_)); }
+void Connection::fail() const { throw serverError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_)); }
 
 void Connection::requireOpen() const {
   if (!mysql_) throw DbError(QStringLiteral("Connexion à la base de données fermée"));
@@ -76,9 +77,12 @@ void Connection::openRemote(const RemoteServer& server) {
 }
 
 void Connection::configureSession() {
-  // The schema's zero-date defaults need a non-strict mode; the server's messages reach the
-  // user as they are, so they are asked for in French (a database server may default to English).
-  execText(QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION', lc_messages = 'fr_FR'"));
+  // Strict, so that a value the column cannot hold (too long, a character outside the code
+  // page) is refused rather than cut or turned into "?"; without NO_ZERO_DATE, so the schema's
+  // zero-date defaults still hold. The server's messages reach the user, so they are asked for
+  // in French (a database server may default to English).
+  execText(QStringLiteral(
+      "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION', lc_messages = 'fr_FR'"));
 }
 
 void Connection::close() {
@@ -87,10 +91,14 @@ void Connection::close() {
   inTransaction_ = false;
 }
 
-bool Connection::useDatabase(const QString& name) {
+bool Connection::hasDatabase(const QString& name) {
   requireOpen();
-  const bool exists = scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :name"),
-                             {{"name", name}}).toInt() > 0;
+  return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :name"),
+                {{"name", name}}).toInt() > 0;
+}
+
+bool Connection::useDatabase(const QString& name) {
+  const bool exists = hasDatabase(name);
   if (!exists)
     execText("CREATE DATABASE " + QString::fromUtf8(quotedName(name)) +
              " DEFAULT CHARACTER SET latin1 COLLATE latin1_general_ci");
@@ -145,6 +153,7 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
 void Connection::startTransaction() {
   execText(QStringLiteral("START TRANSACTION"));
   inTransaction_ = true;
+  savepointDepth_ = 0;
 }
 
 void Connection::commit() {
@@ -156,6 +165,22 @@ void Connection::rollback() {
   // The transaction is over whatever the server answers.
   inTransaction_ = false;
   execText(QStringLiteral("ROLLBACK"));
+}
+
+QString Connection::setSavepoint() {
+  const QString name = QStringLiteral("vd_sp%1").arg(++savepointDepth_);
+  execText("SAVEPOINT " + name);
+  return name;
+}
+
+void Connection::rollbackToSavepoint(const QString& name) {
+  --savepointDepth_;
+  execText("ROLLBACK TO SAVEPOINT " + name);
+}
+
+void Connection::releaseSavepoint(const QString& name) {
+  --savepointDepth_;
+  execText("RELEASE SAVEPOINT " + name);
 }
 
 QString Connection::serverVersion() const {

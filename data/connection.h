@@ -37,6 +37,7 @@ class Connection : public QObject {
 
   // Creates the database when missing and makes it current; true when it was created.
   bool useDatabase(const QString& name);
+  bool hasDatabase(const QString& name);
 
   // One statement with ":name" parameters sent as real parameters; returns affected rows.
   qint64 exec(const QString& sql, const Params& params = {});
@@ -52,6 +53,10 @@ class Connection : public QObject {
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
+  // Savepoints of the open transaction, named by depth so nested scopes never share one.
+  QString setSavepoint();
+  void rollbackToSavepoint(const QString& name);
+  void releaseSavepoint(const QString& name);
 
   // Every statement sent to the server is counted and announced, so tests can see
   // whether an action reached the database.
@@ -75,6 +80,7 @@ class Connection : public QObject {
   quint64 lastInsertId_ = 0;
   quint64 statementCount_ = 0;
   bool inTransaction_ = false;
+  int savepointDepth_ = 0;
 };
 
 }  // namespace vd

@@ -147,7 +147,7 @@ INSERT INTO `plante` (`idplante`, `idfamille`, `idgenre`, `idsgenre`, `esp`, `va
    '25', '12', 'Été', NULL, 1, NULL, NULL, NULL, NULL, 'Non', NULL, 11, NULL, 2, NULL, 19, NULL, 14, NULL, 16, NULL, 23, 21, NULL, 16.00,
    'cm', 'cm', 10, 28, NULL, NULL),
   (31, 3, 14, 17, 'Hope', NULL, 1, 'H', '2023-12-16', 3, NULL, NULL,
-   '40', '20', 'Hiver', NULL, 0, '2024-06-15', 1, NULL, 'Plante morte après la floraison, rejets perdus', 'Non',
+   '40', '20', 'Hiver', NULL, 0, '2024-06-15', 1, NULL, 'Morte après la floraison, rejets perdus', 'Non',
    NULL, 11, NULL, 3, NULL, 18, NULL, 13, NULL, 17, NULL, 23, 20, NULL, 9.99, 'cm', 'cm', 15, 28, NULL, NULL),
   (32, 4, 15, 18, 'elegans', NULL, 1, 'B', '2018-04-21', 2, NULL, 'Mexique, Hidalgo.',
    '10', '1', 'Printemps', NULL, 1, NULL, NULL, NULL, NULL, 'Hiver', 9, 8, 2, 2, 19, 19, 14, 14, 26, 16, NULL, 22, NULL, 24, NULL,

@@ -71,6 +71,10 @@ QStringList embeddedServerOptions(const QString& dataDir) {
       "--innodb_undo_tablespaces=0",
       "--innodb_buffer_pool_dump_at_shutdown=0",
       "--innodb_buffer_pool_load_at_startup=0",
+      // Changed pages are written while the program sits idle: the redo log names tablespaces by
+      // absolute path, and a kill before a new table's first page reached the disk would leave
+      // a directory that opens nowhere, not even where it is.
+      "--innodb_max_dirty_pages_pct_lwm=0.001",
       "--aria-log-file-size=1M",
       "--log-warnings=0",
   };
@@ -81,6 +85,13 @@ void startEmbeddedServer(const QString& dataDir) {
   if (!QFileInfo(dir).isDir())
     throw DbError(QStringLiteral("Répertoire de données introuvable : %1").arg(dir));
   initLibrary(embeddedServerOptions(dir), dir);
+}
+
+void startEmbeddedServerFromWorker(const QString& dataDir) {
+  struct EndThread {
+    ~EndThread() { mysql_thread_end(); }
+  } end;
+  startEmbeddedServer(dataDir);
 }
 
 void startClientLibrary() {

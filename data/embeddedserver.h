@@ -11,6 +11,9 @@ QStringList embeddedServerOptions(const QString& dataDir);
 // Starts the embedded server on dataDir. The library cannot be started twice in one process,
 // so a second call for another directory throws vd::DbError; the same directory is a no-op.
 void startEmbeddedServer(const QString& dataDir);
+// The same from a worker thread, which then lets go of its library state: the thread ends while
+// the server runs on, and the connections are made from the interface thread.
+void startEmbeddedServerFromWorker(const QString& dataDir);
 
 // Readies the library for a connection to a database server only: the embedded part is
 // started without a storage engine that writes files, in a private temporary folder.

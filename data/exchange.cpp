@@ -1,7 +1,10 @@
 // The plant exchange file: one plant sheet with its names and culture needs as texts, so that
 // it does not depend on the keys of the database it came from.
+#include <cmath>
+
 #include "nestedtransaction.h"
 #include "query.h"
+#include "refusedvalue.h"
 #include "rowsetxml.h"
 #include "tdata.h"
 
@@ -85,8 +88,10 @@ QString exportQuery() {
          " where p.idplante = :id";
 }
 
-// A value of the file that does not fit the column it is meant for.
-struct BadValue {};
+// A value of the file that does not fit the column it is meant for, and why.
+struct BadValue {
+  QString message;
+};
 
 }  // namespace
 
@@ -118,7 +123,10 @@ namespace {
 // Text of the file for a column; an absent attribute is an empty text.
 QString fileText(const QHash<QString, QString>& file, const ExchangeColumn& c) {
   const QString v = file.value(c.file.name);
-  if (c.file.maxLength > 0 && v.size() > c.file.maxLength) throw BadValue{};
+  const QString label = vd::fieldLabel(c.file.name);
+  if (c.file.maxLength > 0 && v.size() > c.file.maxLength) throw BadValue{vd::tooLongMessage(label)};
+  if (const QString chars = vd::charactersOutsideCodePage(v); !chars.isEmpty())
+    throw BadValue{vd::outsideCodePageMessage(label, chars)};
   return v;
 }
 
@@ -128,13 +136,15 @@ QVariant fileNumber(const QHash<QString, QString>& file, const ExchangeColumn& c
   const QString v = file.value(c.file.name).trimmed();
   if (v.isEmpty()) return QVariant();
   bool ok = false;
+  const BadValue wrong{vd::wrongValueMessage(vd::fieldLabel(c.file.name))};
   if (c.file.type == ColumnType::Double) {
+    // "nan" and "inf" convert, but are no price or temperature.
     const double d = v.toDouble(&ok);
-    if (!ok) throw BadValue{};
+    if (!ok || !std::isfinite(d)) throw wrong;
     return d;
   }
   const uint n = v.toUInt(&ok);
-  if (!ok || (c.file.type == ColumnType::UInt16 && n > 0xFFFF)) throw BadValue{};
+  if (!ok || (c.file.type == ColumnType::UInt16 && n > 0xFFFF)) throw wrong;
   return n;
 }
 
@@ -160,6 +170,7 @@ int TData::ImportXMLPlante(const QString& fich) {
     return 0;
   }
   const QHash<QString, QString>& file = set->rows.first();
+  lastError_.clear();
   try {
     vd::NestedTransaction tx(db());
     const QString libFam = file.value("lib_fam");
@@ -171,14 +182,20 @@ int TData::ImportXMLPlante(const QString& fich) {
       return 0;
     }
     const int id = importPlant(file, idfamille.toInt());
-    if (id == 0) throw BadValue{};
+    if (id == 0) throw BadValue{lastError_};
     tx.commit();
     return id;
-  } catch (const vd::DbError&) {
-  } catch (const BadValue&) {
+  } catch (const vd::DbError& e) {
+    importError(e.message());
+  } catch (const BadValue& e) {
+    importError(e.message);
   }
-  vd::errorBox(dialogs, "Erreur lors de l'importation");
   return 0;
+}
+
+// The reason, when known, follows on a second line.
+void TData::importError(const QString& reason) {
+  vd::errorBox(*services_.dialogs, "Erreur lors de l'importation" + (reason.isEmpty() ? QString() : "\n" + reason));
 }
 
 // The new plant row from the file, inside the import's transaction; its key, 0 or an
@@ -201,10 +218,14 @@ int TData::importPlant(const QHash<QString, QString>& file, int idfamille) {
   row.insert("idsgenre", idsgenre);
 
   const QString esp = text("esp"), var = text("var");
+  if (esp.trimmed().isEmpty()) throw BadValue{QStringLiteral("Espèce obligatoire")};
   row.insert("esp", esp);
   row.insert("var", var);
   row.insert("numpl", GetNumPl(idfamille, idgenre, idsgenre, esp, var) + 1);
-  row.insert("typ", text("typ"));
+  const QString typ = text("typ");
+  if (!typ.isEmpty() && !QStringList{"B", "H", "P"}.contains(typ))
+    throw BadValue{vd::wrongValueMessage(vd::fieldLabel("typ"))};
+  row.insert("typ", typ);
 
   // A file without a source or a label leaves the column empty instead of inventing a source
   // or a label with an empty name.

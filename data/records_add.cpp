@@ -15,7 +15,8 @@ int TData::insertRow(const QString& sql, const vd::Params& params) {
   try {
     db().exec(sql, params);
     return int(db().lastInsertId());
-  } catch (const vd::DbError&) {
+  } catch (const vd::DbError& e) {
+    lastError_ = e.message();
     return 0;
   }
 }
@@ -62,6 +63,10 @@ int TData::AjoutImage(int IdPlante, const QString& fich, const QString& leg) {
 
 namespace {
 
+// A calendar title is the plant's name or the user's text, cut to what the calendar shows on
+// purpose; any other text too long for its column is refused.
+constexpr int CalendarTitleLength = 30;
+
 // The calendar columns of an event: a month event is placed by the year and month given,
 // a day event by its date.
 vd::Params calendarValues(bool ev_mois, quint16 typ, const QDateTime& dat, quint16 an, quint16 mois, int idsource,
@@ -72,7 +77,7 @@ vd::Params calendarValues(bool ev_mois, quint16 typ, const QDateTime& dat, quint
           {"dat", day},
           {"idsource", idsource},
           {"idplante", idplante},
-          {"titre", text(titre)},
+          {"titre", text(titre).left(CalendarTitleLength)},
           {"annee", ev_mois ? uint(an) : uint(day.year())},
           {"mois", ev_mois ? uint(mois) : uint(day.month())},
           {"obs", obs}};
@@ -138,7 +143,8 @@ bool TData::MajSynonyme(int IdPlante, int IdFamille, int IdGenre, int IdSGenre, 
               {{"idfamille", IdFamille}, {"idgenre", IdGenre}, {"idsgenre", IdSGenre}, {"esp", text(ESP)},
                {"var", textOrNull(variete)}, {"act", Act ? 1 : 0}, {"idplante", IdPlante}});
     return true;
-  } catch (const vd::DbError&) {
+  } catch (const vd::DbError& e) {
+    lastError_ = e.message();
     return false;
   }
 }

@@ -1,5 +1,6 @@
 // Look-ups by name or key. GetNumPl, GetIdPl and GetMaxOrdre let a database error through;
 // the others answer 0 or an empty text instead.
+#include "refusedvalue.h"
 #include "tdata.h"
 
 namespace {
@@ -24,6 +25,9 @@ int TData::keyOrZero(const QString& sql, const vd::Params& params) {
 }
 
 int TData::GetNumPl(int IdFamille, int IdGenre, int IdSGenre, const QString& ESP, const QVariant& variete) {
+  // No stored name holds a character outside the tables' code page, and the server would refuse
+  // the comparison; the store that follows refuses the name with its own message.
+  if (!vd::charactersOutsideCodePage(ESP + variete.toString()).isEmpty()) return 0;
   vd::Params p{{"idfamille", IdFamille}, {"idgenre", IdGenre}, {"idsgenre", IdSGenre}, {"esp", ESP}};
   if (hasVariety(variete)) p.insert("var", variete.toString());
   return toKey(db().scalar("select max(numpl) from plante where idfamille = :idfamille and idgenre = :idgenre"

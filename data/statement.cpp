@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dberror.h"
+#include "refusedvalue.h"
 
 namespace vd {
 
@@ -177,7 +178,7 @@ FieldKind fieldKindOf(int type, unsigned flags, unsigned long length, unsigned c
 
 Statement::Statement(st_mysql* mysql, const QString& sql) {
   stmt_ = mysql_stmt_init(mysql);
-  if (!stmt_) throw DbError(text(mysql_error(mysql)), mysql_errno(mysql));
+  if (!stmt_) throw serverError(text(mysql_error(mysql)), mysql_errno(mysql));
   const QByteArray q = sql.toUtf8();
   if (mysql_stmt_prepare(stmt_, q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
   readColumns();
@@ -188,7 +189,7 @@ Statement::~Statement() {
 }
 
 void Statement::fail() const {
-  throw DbError(text(mysql_stmt_error(stmt_)), mysql_stmt_errno(stmt_));
+  throw serverError(text(mysql_stmt_error(stmt_)), mysql_stmt_errno(stmt_));
 }
 
 int Statement::paramCount() const { return int(mysql_stmt_param_count(stmt_)); }
@@ -228,7 +229,8 @@ void Statement::execute(const QVector<QVariant>& values) {
     my_bool update = 1;
     mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &update);
   }
-  if (mysql_stmt_execute(stmt_) != 0) fail();
+  if (mysql_stmt_execute(stmt_) != 0)
+    throw serverError(text(mysql_stmt_error(stmt_)), mysql_stmt_errno(stmt_), values);
 }
 
 Rows Statement::fetchAll() {

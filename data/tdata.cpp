@@ -1,5 +1,9 @@
 #include "tdata.h"
 
+#include <QCoreApplication>
+
+#include "embeddedserver.h"
+#include "firststart.h"
 #include "inifile.h"
 #include "schema.h"
 
@@ -20,10 +24,61 @@ void TData::Connect() {
   if (settings_.remoteDatabase()) {
     MyEmbConnection1.openRemote({settings_.dbHost, settings_.dbPort, settings_.dbUser, settings_.dbPassword,
                                  settings_.dbSocket});
-  } else {
-    MyEmbConnection1.openEmbedded(settings_.dataDirPath());
+    if (MyEmbConnection1.useDatabase(vd::schema::DatabaseName)) createDatabase();
+    return;
   }
-  if (MyEmbConnection1.useDatabase(vd::schema::DatabaseName)) createDatabase();
+  if (!serverStart_.valid()) startServer();
+  waitForServer();
+  connectEmbedded();
+}
+
+void TData::startServer() {
+  if (settings_.remoteDatabase() || serverStart_.valid()) return;
+  const QString dir = settings_.dataDirPath();
+  const vd::CreationMarker marker(dir);
+  // A creation killed before it reached the disk is undone: with the server's files when they
+  // were new, else by dropping the half-made database once the server runs.
+  redoCreation_ = marker.present() && !marker.undoNewServerFiles();
+  serverFilesExisted_ = vd::hasServerFiles(dir);
+  if (!serverFilesExisted_) marker.write();
+  serverStart_ = std::async(std::launch::async, [dir] { vd::startEmbeddedServerFromWorker(dir); });
+}
+
+void TData::waitForServer() {
+  // The window painted meanwhile stays painted.
+  while (serverStart_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  serverStart_.get();  // the server's refusal, if any, is thrown here
+}
+
+void TData::connectEmbedded() {
+  const QString dir = settings_.dataDirPath();
+  const vd::CreationMarker marker(dir);
+  MyEmbConnection1.openEmbedded(dir);
+  if (redoCreation_) vd::schema::dropDatabase(MyEmbConnection1);
+  const QString name = vd::schema::DatabaseName;
+  if (!MyEmbConnection1.hasDatabase(name)) {
+    // Server files without the collection: a wrong folder or a lost database, not a new one.
+    if (serverFilesExisted_ && !redoCreation_ && !confirmNewDatabase(dir)) {
+      MyEmbConnection1.close();
+      throw vd::DbError(QStringLiteral("Base de données introuvable dans le répertoire de données %1").arg(dir));
+    }
+    if (!marker.present()) marker.write();
+    MyEmbConnection1.useDatabase(name);
+    createDatabase();
+    vd::flushToDataFiles(MyEmbConnection1);
+  } else {
+    MyEmbConnection1.useDatabase(name);
+  }
+  marker.remove();
+}
+
+bool TData::confirmNewDatabase(const QString& dir) {
+  return services_.dialogs &&
+         vd::confirm(*services_.dialogs,
+                     QStringLiteral("Le répertoire de données %1 ne contient pas de base de données.\n"
+                                    "Créer une nouvelle collection vide ?")
+                         .arg(dir));
 }
 
 void TData::createDatabase() {

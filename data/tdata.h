@@ -2,6 +2,7 @@
 // The data module: owns the one connection and the record operations every window calls.
 #include <QObject>
 #include <QString>
+#include <future>
 
 #include "connection.h"
 #include "dberror.h"
@@ -24,6 +25,9 @@ class TData : public QObject {
   // A data directory without the database gets it, schema and seed rows included, and its
   // settings file records ver_bd = "1.6"; databaseCreated() then says so.
   void Connect();
+  // Starts the embedded server on a worker thread, so that the main window is built meanwhile;
+  // Connect() waits for it. Every statement still runs on the interface thread.
+  void startServer();
   bool isConnected() const;
   bool databaseCreated() const { return databaseCreated_; }
 
@@ -36,6 +40,8 @@ class TData : public QObject {
   void MyScript1Error(const vd::DbError& E, const QString& SQL, vd::ScriptAction& Action);
 
   const vd::Settings& settings() const { return settings_; }
+  // The server's text of the last refusal an operation answered with 0 or false.
+  const QString& lastError() const { return lastError_; }
   vd::Services& services() const { return services_; }
 
  protected:
@@ -44,9 +50,16 @@ class TData : public QObject {
   vd::Connection MyEmbConnection1;
   vd::Script MyScript1;
   bool databaseCreated_ = false;
+  QString lastError_;
 
  private:
   void createDatabase();
+  void connectEmbedded();
+  void waitForServer();
+  std::future<void> serverStart_;
+  bool redoCreation_ = false;
+  bool serverFilesExisted_ = false;
+  bool confirmNewDatabase(const QString& dir);
 
   // ---- Record operations (records.cpp, copymove.cpp, exchange.cpp) ----
  public:
@@ -139,5 +152,6 @@ class TData : public QObject {
   int insertRow(const QString& sql, const vd::Params& params);
   int findOrAdd(const QString& find, const QString& add, const vd::Params& params);
   int importPlant(const QHash<QString, QString>& file, int idfamille);
+  void importError(const QString& reason);
   int storeImportedPlant(const vd::Params& row);
 };

@@ -47,13 +47,23 @@ bool PlantPoster::EnregPlante() {
     data_.SetNull(q_);
     q_.post();
     innerPost_ = false;
-    data_.MajSynonyme(q_.value("idplante").toInt(), q_.value("idfamille").toInt(), q_.value("idgenre").toInt(),
-                      q_.value("idsgenre").toInt(), q_.value("ESP").toString(), q_.value("VAR").toString(), true);
+    // The plant without its own name among its synonyms would be half saved.
+    if (!data_.MajSynonyme(q_.value("idplante").toInt(), q_.value("idfamille").toInt(), q_.value("idgenre").toInt(),
+                           q_.value("idsgenre").toInt(), q_.value("ESP").toString(), q_.value("VAR").toString(),
+                           true))
+      throw DbError(data_.lastError());
     db.commit();
     return true;
   } catch (const DbError& e) {
     errorBox(dialogs_, e.message());
     if (db.inTransaction()) db.rollback();
+    // Posted before the failure, the row shows what the rollback took back: read it again.
+    if (!innerPost_ && q_.state() == DataSetState::Browse) {
+      try {
+        q_.refresh();
+      } catch (const DbError&) {
+      }
+    }
     innerPost_ = false;
     return false;
   }

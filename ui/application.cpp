@@ -15,6 +15,7 @@ namespace vd {
 
 namespace {
 int signalPipe[2] = {-1, -1};
+bool terminating = false;
 
 // Only async-signal-safe work here: the event loop picks the byte up.
 void onTerminationSignal(int) {
@@ -29,6 +30,9 @@ void Application::quitOnTerminationSignals() {
   connect(notifier, &QSocketNotifier::activated, this, [] {
     char byte;
     [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+    // quit() ends the loops running now, a modal box's included; the flag stops a start-up
+    // that would go on to its main loop after the box.
+    terminating = true;
     closeAllWindows();
     quit();
   });
@@ -38,6 +42,8 @@ void Application::quitOnTerminationSignals() {
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
+
+bool Application::terminationRequested() { return terminating; }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Verdisca");

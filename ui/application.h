@@ -18,6 +18,8 @@ class Application : public QApplication {
   // A termination request from the system (logout, kill) closes the windows and ends the event
   // loop, so that the database beside the program is shut down cleanly.
   void quitOnTerminationSignals();
+  // True once a termination request arrived: a start-up still running stops where it is.
+  static bool terminationRequested();
 
  private:
   DialogService* dialogs_ = nullptr;

@@ -2,6 +2,7 @@
 // writes a load may make, date values and the ini writer keeping the rest of a file.
 #include <QtTest>
 #include <ctime>
+#include <unistd.h>
 
 #include "config.h"
 #include "inifile.h"
@@ -31,7 +32,37 @@ class TestConfig : public QObject {
   void updateCheckDue();
   void iniWriteKeepsTheRestOfTheFile();
   void iniReadsAnsiAndQuotedValues();
+  void ansiFileEndingInAnAccentKeepsIt();
+  void unreadableFileIsNeverWritten_data();
+  void unreadableFileIsNeverWritten();
 };
+
+namespace {
+
+// A file without read permission is still readable for root: the case runs as "nobody" then.
+class Unprivileged {
+ public:
+  explicit Unprivileged(const QString& dir) {
+    if (::geteuid() != 0) return;
+    QFile::setPermissions(dir, QFileDevice::Permissions(0x7755));
+    switched_ = ::seteuid(65534) == 0;
+  }
+  ~Unprivileged() {
+    if (switched_) {
+      [[maybe_unused]] const int r = ::seteuid(0);
+    }
+  }
+
+ private:
+  bool switched_ = false;
+};
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
 
 // Each case: vddb.ini text, settings file text, then expected values and file contents.
 void TestConfig::loadCases_data() {
@@ -262,6 +293,52 @@ void TestConfig::iniReadsAnsiAndQuotedValues() {
   QFile g(f.fileName());
   QVERIFY(g.open(QIODevice::ReadOnly));
   QCOMPARE(g.readAll(), QByteArray("[Param]\r\ndevise=\x80\r\nnom=\"Fleur\"\r\nrep=Pr\xe9" "f\xe9r\xe9\r\nautre=\xe9\r\n"));
+}
+
+void TestConfig::ansiFileEndingInAnAccentKeepsIt() {
+  TempProgramDir dir;
+  const QString path = dir.path() + "ansi.ini";
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("[Param]\r\nrep=Pr\xe9");
+  f.close();
+  const IniFile ini(path);
+  QCOMPARE(ini.read("Param", "rep"), QString("Pré"));
+  QVERIFY(ini.write("Param", "autre", "1"));
+  QCOMPARE(fileBytes(path), QByteArray("[Param]\r\nrep=Pr\xe9\r\nautre=1\r\n"));
+}
+
+// A settings file that cannot be read: the start-up stops with a message and no write replaces
+// its colours, currency and schema version with a single key.
+void TestConfig::unreadableFileIsNeverWritten_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("settings file") << "data/Verdisca.ini" << "Fichier paramétrage : %1 illisible";
+  QTest::newRow("vddb.ini") << "vddb.ini" << "Fichier paramétrage base de données: %1 illisible";
+}
+
+void TestConfig::unreadableFileIsNeverWritten() {
+  QFETCH(QString, file);
+  QFETCH(QString, message);
+  TempProgramDir dir("data\\", "[Couleurs]\nFormCoul=255\n[Param]\nver_bd=1.6\ndevise=$\n");
+  dir.writeFile("vddb.ini", "[Database]\ndatadir=data\\\n[MAJ]\njour=7\ndate=\n");
+  const QString path = dir.path() + file;
+  const QByteArray before = fileBytes(path);
+  QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+  TestServices t;
+  Settings s;
+  {
+    Unprivileged nobody(dir.path());
+    const IniFile ini(path);
+    QVERIFY(ini.exists());
+    QVERIFY(!ini.readable());
+    QVERIFY(!ini.write("Param", "ver_bd", "1.6"));
+    QVERIFY(!ini.deleteKey("Param", "devise"));
+    QVERIFY(!LoadConfiguration(s, dir.path(), t.dialogs));
+  }
+  QCOMPARE(t.dialogs.texts(), QStringList{message.arg(path)});
+  QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  QCOMPARE(fileBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(TestConfig)

@@ -206,7 +206,9 @@ class TestExchange : public QObject {
                             " xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'><s:ElementType name='row'>"
                             "<s:AttributeType name='lib_fam'/><s:AttributeType name='lib_genr'/>"
                             "<s:AttributeType name='esp'/><s:AttributeType name='intrempot'/>"
-                            "<s:AttributeType name='tplante'/></s:ElementType></s:Schema><rs:data>";
+                            "<s:AttributeType name='tplante'/><s:AttributeType name='lib_sg'/>"
+                            "<s:AttributeType name='typ'/><s:AttributeType name='prix'/>"
+                            "<s:AttributeType name='temp_mini'/></s:ElementType></s:Schema><rs:data>";
     const QByteArray tail = "</rs:data></xml>";
     QTest::newRow("missing") << QByteArray("-") << error << bad;
     QTest::newRow("empty") << QByteArray() << error << bad;
@@ -225,17 +227,34 @@ class TestExchange : public QObject {
                                     << int(vd::MsgType::Warning) << "Importation impossible, famille inexistante : Rosaceae";
     QTest::newRow("no family") << head + "<z:row lib_genr='Rosa' esp='canina'/>" + tail << int(vd::MsgType::Warning)
                                << "Importation impossible, famille inexistante : ";
-    QTest::newRow("interval not a number")
-        << head + "<z:row lib_fam='Orchidaceae' lib_genr='Neuf' esp='a' intrempot='douze'/>" + tail << error
-        << "Erreur lors de l'importation";
-    QTest::newRow("interval out of range")
-        << head + "<z:row lib_fam='Orchidaceae' lib_genr='Neuf' esp='a' intrempot='70000'/>" + tail << error
-        << "Erreur lors de l'importation";
-    QTest::newRow("text longer than its column")
-        << head + "<z:row lib_fam='Orchidaceae' lib_genr='Neuf' esp='a' tplante='1234567890123456'/>" + tail << error
-        << "Erreur lors de l'importation";
+    const QString importError = "Erreur lors de l'importation\n";
+    const QByteArray row = "<z:row lib_fam='Orchidaceae' lib_genr='Neuf' ";
+    const struct {
+      const char* name;
+      QByteArray attributes;
+      QString reason;
+    } refusedValues[] = {
+        {"interval not a number", "esp='a' intrempot='douze'", "Valeur incorrecte pour le champ « Interval rempotage »."},
+        {"interval out of range", "esp='a' intrempot='70000'", "Valeur incorrecte pour le champ « Interval rempotage »."},
+        {"text longer than its column", "esp='a' tplante='1234567890123456'",
+         "Texte trop long pour le champ « Taille : plante » : raccourcissez-le."},
+        {"species longer than its column", "esp='" + QByteArray(81, 'a') + "'",
+         "Texte trop long pour le champ « Espèce » : raccourcissez-le."},
+        {"species outside the code page", "esp='\xce\xa9mega \xf0\x9f\x8c\xb8'",
+         "Le champ « Espèce » contient des caractères qui ne peuvent pas être enregistrés : Ω 🌸."},
+        {"genus outside the code page", "lib_sg='\xe2\x88\x9a' esp='a'",
+         "Le champ « Sous-genre » contient des caractères qui ne peuvent pas être enregistrés : √."},
+        {"price nan", "esp='a' prix='nan'", "Valeur incorrecte pour le champ « Prix d'achat »."},
+        {"minimum temperature inf", "esp='a' temp_mini='inf'",
+         "Valeur incorrecte pour le champ « Température minimum »."},
+        {"minimum temperature -inf", "esp='a' temp_mini='-inf'",
+         "Valeur incorrecte pour le champ « Température minimum »."},
+        {"unknown type letter", "esp='a' typ='X'", "Valeur incorrecte pour le champ « Type »."},
+    };
+    for (const auto& v : refusedValues)
+      QTest::newRow(v.name) << head + row + v.attributes + "/>" + tail << error << importError + v.reason;
     QTest::newRow("no species") << head + "<z:row lib_fam='Orchidaceae' lib_genr='Neuf' esp=' '/>" + tail << error
-                                << "Erreur lors de l'importation";
+                                << importError + "Espèce obligatoire";
   }
   // Each refusal shows its message and leaves the database as it was.
   void refusedFiles() {
@@ -267,7 +286,9 @@ class TestExchange : public QObject {
     t_.refuse("insert", table);
     QCOMPARE(t_.data->ImportXMLPlante(f), 0);
     t_.allow();
-    QCOMPARE(t_.ts.dialogs.texts(), QStringList{"Erreur lors de l'importation"});
+    const QStringList messages = t_.ts.dialogs.texts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith("Erreur lors de l'importation\n"), qPrintable(messages.first()));
     QCOMPARE(t_.snapshot(), before);
     QVERIFY(!t_.db().inTransaction());
   }

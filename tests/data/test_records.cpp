@@ -121,23 +121,33 @@ class TestRecords : public QObject {
   void failedCascadeLeavesEverything_data() {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("table");
-    QTest::newRow("family, at its genera") << "DeleteFamille" << "genre";
-    QTest::newRow("family, at the family row") << "DeleteFamille" << "famille";
-    QTest::newRow("genus, at its subgenera") << "DeleteGenre" << "sousgenre";
-    QTest::newRow("subgenus, at its row") << "DeleteSGenre" << "sousgenre";
-    QTest::newRow("plant, at its pictures") << "DeletePlante" << "image";
+    QTest::addColumn<bool>("joined");
+    const QList<std::tuple<const char*, const char*, const char*>> cases{
+        {"family, at its genera", "DeleteFamille", "genre"},
+        {"family, at the family row", "DeleteFamille", "famille"},
+        {"genus, at its subgenera", "DeleteGenre", "sousgenre"},
+        {"subgenus, at its row", "DeleteSGenre", "sousgenre"},
+        {"plant, at its pictures", "DeletePlante", "image"}};
+    for (bool joined : {false, true})
+      for (const auto& [name, op, table] : cases)
+        QTest::addRow("%s%s", name, joined ? ", in the caller's transaction" : "") << op << table << joined;
   }
-  // The server refuses one statement after the plants are gone: everything comes back.
+  // The server refuses one statement after the plants are gone: everything comes back, also
+  // when the deletion ran inside a caller's transaction that goes on and commits.
   void failedCascadeLeavesEverything() {
     QFETCH(QString, op);
     QFETCH(QString, table);
+    QFETCH(bool, joined);
     buildCollection();
     const auto before = t_.snapshot();
     t_.refuse("delete", table);
+    if (joined) t_.db().startTransaction();
     QVERIFY(!runDeletion(op));
+    QCOMPARE(t_.db().inTransaction(), joined);
+    if (joined) t_.db().commit();
     t_.allow();
     QCOMPARE(t_.snapshot(), before);
-    QVERIFY(!t_.db().inTransaction());
+    QCOMPARE(wholePlants(), QStringList({"P1", "P2", "P3", "P4"}));
   }
 
   void deletionInsideCallersTransaction() {
@@ -317,6 +327,47 @@ class TestRecords : public QObject {
     QCOMPARE(t_.value("select typ from plante where idplante = :p", {{"p", f}}).toString(), QString("H"));
   }
 
+  // Stored as given or refused with the field's name: never cut, never turned into "?".
+  void refusedValues_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString tooLong = "Texte trop long pour le champ « %1 » : raccourcissez-le.";
+    const QString cannot = "Le champ « %1 » contient des caractères qui ne peuvent pas être enregistrés : %2.";
+    QTest::newRow("family too long") << "famille" << QString(45, 'a') << tooLong.arg("Famille");
+    QTest::newRow("family outside the code page") << "famille" << "Ωmega 🌸" << cannot.arg("Famille", "Ω 🌸");
+    QTest::newRow("genus outside the code page") << "genre" << "Ωmega" << cannot.arg("Genre", "Ω");
+    QTest::newRow("species too long") << "plante" << QString(81, 'e') << tooLong.arg("Espèce");
+    QTest::newRow("species outside the code page") << "plante" << "Ωmega 🌸" << cannot.arg("Espèce", "Ω 🌸");
+    QTest::newRow("picture caption too long") << "image" << QString(81, 'l') << tooLong.arg("Légende");
+  }
+  void refusedValues() {
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    auto& d = *t_.data;
+    const int fam = d.AjoutFamille("Orchidaceae"), gen = d.AjoutGenre(fam, "Cattleya");
+    const int sg = d.AjoutSGenre(fam, gen, "Botanique"), pl = d.AjoutPlante(fam, gen, sg, "alba", "", "B", "");
+    const auto before = t_.snapshot();
+    int key = -1;
+    if (op == "famille") key = d.AjoutFamille(value);
+    else if (op == "genre") key = d.AjoutGenre(fam, value);
+    else if (op == "plante") key = d.AjoutPlante(fam, gen, sg, value, "", "B", "");
+    else key = d.AjoutImage(pl, "a.jpg", value);
+    QCOMPARE(key, 0);
+    QCOMPARE(d.lastError(), message);
+    QCOMPARE(t_.snapshot(), before);
+    // A name that differs only in the refused characters is not taken for a duplicate.
+    if (op == "famille") QVERIFY(d.AjoutFamille("?mega ?") > 0);
+  }
+
+  // The calendar title is cut on purpose to what the calendar shows.
+  void calendarTitleIsCutToThirty() {
+    const QString title = "Paphiopedilum rothschildianum album";
+    QVERIFY(t_.data->AjoutCalendar(false, 1, QDateTime(QDate(2024, 3, 1), QTime()), 0, 0, 1, 1, title, "") > 0);
+    QCOMPARE(t_.value("select titre from calendrier").toString(), title.left(30));
+  }
+
   void additionsAnswerKeyOrZero() {
     auto& d = *t_.data;
     const int fam = d.AjoutFamille("Orchidaceae");
@@ -466,6 +517,12 @@ class TestRecords : public QObject {
     QFETCH(QString, field);
     QFETCH(QString, stored);
     QFETCH(QVariant, cleaned);
+    // Bare rows without their required columns: the strict session would refuse them.
+    t_.db().execText("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'");
+    struct Strict {
+      vd::Connection& db;
+      ~Strict() { db.execText("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION'"); }
+    } strict{t_.db()};
     t_.db().execText(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, field, stored));
     vd::Query q(t_.db());
     q.setSql("select * from " + table);

@@ -1,15 +1,19 @@
 // The database survives a restart: each start is a process of its own, since the embedded
 // server runs once per process.
 #include <QtTest>
+#include <QThread>
+#include <cstdio>
 
 #include "tdata.h"
 #include "testservices.h"
 
 namespace {
 
-// Child mode: start on the program directory given, say what was found, add one family.
+// Child mode: start on the program directory given, say what was found, add one family; then
+// stay idle when asked, to be killed. VD_CHILD_ANSWER=yes accepts a new empty collection.
 int runChild(const QString& programDir, const QString& dataDir) {
   vd::test::TestServices ts;
+  if (qEnvironmentVariable("VD_CHILD_ANSWER") == "yes") ts.dialogs.answers.enqueue(vd::mbYes);
   vd::Settings settings;
   settings.DirAppli = programDir;
   settings.DirData = dataDir;
@@ -17,7 +21,7 @@ int runChild(const QString& programDir, const QString& dataDir) {
   try {
     data.Connect();
   } catch (const vd::DbError& e) {
-    QTextStream(stdout) << "error " << e.message() << "\n";
+    QTextStream(stdout) << "error " << e.message() << "\n" << ts.dialogs.texts().join("\n");
     return 1;
   }
   auto& db = data.connection();
@@ -26,16 +30,40 @@ int runChild(const QString& programDir, const QString& dataDir) {
                       << " plante=" << count("plante") << " libculture=" << count("libculture")
                       << " rempotage=" << count("rempotage") << " floraison=" << count("floraison")
                       << " calendrier=" << count("calendrier") << "\n";
+  if (qEnvironmentVariable("VD_CHILD_DROP") == "1") {
+    db.execText("DROP DATABASE plantes");
+    return 0;
+  }
   db.exec("INSERT INTO famille (lib_fam) VALUES (:n)", {{"n", QStringLiteral("Famille %1").arg(count("famille") + 1)}});
+  QTextStream(stdout).flush();
+  std::fflush(stdout);
+  if (const int idle = qEnvironmentVariableIntValue("VD_CHILD_IDLE_MS")) QThread::msleep(idle);
   return 0;
 }
 
-QString startOnce(const QString& programDir, const QString& dataDir) {
-  QProcess p;
+QProcessEnvironment childEnvironment(const QString& programDir, const QString& dataDir,
+                                     const QMap<QString, QString>& more = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VD_CHILD_PROGRAM_DIR", programDir);
   env.insert("VD_CHILD_DATA_DIR", dataDir);
-  p.setProcessEnvironment(env);
+  for (auto it = more.cbegin(); it != more.cend(); ++it) env.insert(it.key(), it.value());
+  return env;
+}
+
+// A start that the system kills (SIGKILL) `afterMs` after it began, idle or not.
+void startAndKill(const QString& programDir, const QString& dataDir, int afterMs) {
+  QProcess p;
+  p.setProcessEnvironment(childEnvironment(programDir, dataDir, {{"VD_CHILD_IDLE_MS", "60000"}, {"VD_CHILD_ANSWER", "yes"}}));
+  p.start(QCoreApplication::applicationFilePath(), {});
+  p.waitForStarted();
+  QThread::msleep(afterMs);
+  p.kill();
+  p.waitForFinished(10000);
+}
+
+QString startOnce(const QString& programDir, const QString& dataDir, const QMap<QString, QString>& more = {}) {
+  QProcess p;
+  p.setProcessEnvironment(childEnvironment(programDir, dataDir, more));
   p.start(QCoreApplication::applicationFilePath(), {});
   if (!p.waitForFinished(120000)) {
     p.kill();
@@ -77,6 +105,43 @@ class TestReopen : public QObject {
     QDirIterator it(dir.path() + data, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) bytes += QFileInfo(it.next()).size();
     QVERIFY2(bytes < 40 * 1024 * 1024, qPrintable(QString::number(bytes)));
+  }
+
+  void killedFirstStartOpensAgain_data() {
+    QTest::addColumn<bool>("serverFilesExist");
+    QTest::addColumn<int>("killAfterMs");
+    for (bool existing : {false, true})
+      for (int ms : {150, 500, 1200, 2500})
+        QTest::addRow("%s, killed after %d ms", existing ? "server files" : "empty directory", ms) << existing << ms;
+  }
+  // Wherever a kill falls in the first start and the seconds after it, the next start opens a
+  // whole new collection; nothing asks, since nothing of the user's existed.
+  void killedFirstStartOpensAgain() {
+    QFETCH(bool, serverFilesExist);
+    QFETCH(int, killAfterMs);
+    vd::test::TempProgramDir dir;
+    if (serverFilesExist) {
+      QVERIFY(startOnce(dir.path(), "data/").startsWith("created=1"));
+      QCOMPARE(startOnce(dir.path(), "data/", {{"VD_CHILD_DROP", "1"}}), QString("created=0 famille=1 plante=0 libculture=23 rempotage=0 floraison=0 calendrier=0"));
+    }
+    startAndKill(dir.path(), "data/", killAfterMs);
+    const QString out = startOnce(dir.path(), "data/", {{"VD_CHILD_ANSWER", "yes"}});
+    QVERIFY2(out.contains(QRegularExpression("^created=[01] famille=[01] plante=0 libculture=23 rempotage=0")),
+             qPrintable(out));
+    QVERIFY(!QFileInfo::exists(dir.dataPath() + "creation-base.en-cours"));
+  }
+
+  // Server files without the collection: a question first, and nothing created on "Non".
+  void missingDatabaseAsksFirst() {
+    vd::test::TempProgramDir dir;
+    QVERIFY(startOnce(dir.path(), "data/").startsWith("created=1"));
+    startOnce(dir.path(), "data/", {{"VD_CHILD_DROP", "1"}});
+    const QString refused = startOnce(dir.path(), "data/");
+    QVERIFY2(refused.startsWith("error Base de données introuvable"), qPrintable(refused));
+    QVERIFY2(refused.endsWith("ne contient pas de base de données.\nCréer une nouvelle collection vide ?"),
+             qPrintable(refused));
+    QVERIFY(!QFileInfo::exists(dir.dataPath() + "plantes"));
+    QVERIFY(startOnce(dir.path(), "data/", {{"VD_CHILD_ANSWER", "yes"}}).startsWith("created=1 famille=0"));
   }
 
   void missingDataDirectoryIsReported() {

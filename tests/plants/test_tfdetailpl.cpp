@@ -1,6 +1,7 @@
 // The plant sheet driven as a user drives it: new plants, checks, numbering, the record rules,
 // saving, refusals by the database and deletion.
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -254,6 +255,68 @@ class TestTfDetailPl : public QObject {
     QCOMPARE(f.qPlante().state(), DataSetState::Browse);
     QCOMPARE(f.value("select esp from plante where idplante = :p", {{"p", f.ids.bicolor}}).toString(),
              QString("albata"));
+  }
+
+  // A value the tables cannot hold is refused with the field's name; nothing is stored and the
+  // row stays as typed.
+  void refusedValuesKeepTheRow_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString cannot = "Le champ « %1 » contient des caractères qui ne peuvent pas être enregistrés : %2.";
+    QTest::newRow("species") << "cEsp" << "ωmega 🌸" << cannot.arg("Espèce", "ω 🌸");
+    QTest::newRow("variety") << "cVar" << "alba ✿" << cannot.arg("Variété", "✿");
+  }
+  void refusedValuesKeepTheRow() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    newPlant("Botanique", "nova");
+    // keyClicks knows only Latin-1: the other characters come as an input method sends them.
+    auto* edit = f.find<QLineEdit>(field);
+    edit->setFocus();
+    edit->selectAll();
+    for (int i = 0; i < text.size();) {
+      const int n = text[i].isHighSurrogate() ? 2 : 1;
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text.mid(i, n));
+      QApplication::sendEvent(edit, &key);
+      i += n;
+    }
+    const int before = f.value("select count(*) from plante").toInt();
+    f.save();
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList{message});
+    QCOMPARE(f.qPlante().state(), DataSetState::Insert);
+    QCOMPARE(f.find<QLineEdit>(field)->text(), text);
+    QCOMPARE(f.value("select count(*) from plante").toInt(), before);
+    QVERIFY(!f.db().inTransaction());
+  }
+
+  // The plant's own name among its synonyms fails to be written: the plant is not saved either.
+  void failedSynonymUpdateSavesNothing_data() {
+    QTest::addColumn<bool>("newPlant");
+    QTest::newRow("new plant") << true;
+    QTest::newRow("renamed plant") << false;
+  }
+  void failedSynonymUpdateSavesNothing() {
+    QFETCH(bool, newPlant);
+    f.db().execText("create trigger vd_refuse_syn before insert on synonyme for each row"
+                    " signal sqlstate '45000' set message_text = 'synonyme refusé'");
+    f.db().execText("create trigger vd_refuse_synu before update on synonyme for each row"
+                    " signal sqlstate '45000' set message_text = 'synonyme refusé'");
+    const int before = f.value("select count(*) from plante").toInt();
+    if (newPlant) {
+      this->newPlant("Botanique", "nova");
+    } else {
+      QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+      f.type("cEsp", "bicolorata");
+    }
+    f.save();
+    f.db().execText("drop trigger vd_refuse_syn");
+    f.db().execText("drop trigger vd_refuse_synu");
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList{"synonyme refusé"});
+    QCOMPARE(f.value("select count(*) from plante").toInt(), before);
+    QCOMPARE(f.value("select count(*) from plante where esp in ('nova', 'bicolorata')").toInt(), 0);
+    QVERIFY(!f.db().inTransaction());
   }
 
   void deleteAfterOneConfirmation_data() {
