@@ -229,6 +229,20 @@ Outcome writeArchive(const QString& zipFile, const QList<Entry>& entries, const 
   return {};
 }
 
+namespace {
+
+// A program unpacked from an archive made on Unix stays a program.
+void keepExecutable(zip_t* z, zip_uint64_t index, const QString& target) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(z, index, 0, &system, &attributes) != 0 || system != ZIP_OPSYS_UNIX) return;
+  if (!((attributes >> 16) & 0111)) return;
+  QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                    QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+}  // namespace
+
 Outcome extractArchive(const QString& zipFile, const QString& destDir, const QString& mask, const Progress& progress,
                        const Limits& limits, const std::function<bool(const QString&)>& skip) {
   if (const QString refused = checkArchive(zipFile, destDir, limits); !refused.isEmpty())
@@ -299,6 +313,7 @@ Outcome extractArchive(const QString& zipFile, const QString& destDir, const QSt
       return result;
     }
     if (!out.commit()) return Outcome::failure(QStringLiteral("Impossible d'écrire %1").arg(target));
+    keepExecutable(z.get(), st.index, target);
     if (st.valid & ZIP_STAT_MTIME) {
       QFile f(target);
       if (f.open(QIODevice::ReadWrite))

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "namevalidators.h"
+#include "nestedtransaction.h"
 #include "services.h"
 #include "shell.h"
 #include "tdata.h"
@@ -164,13 +165,18 @@ bool TfCreerPl::createPlant() {
       return false;
     }
   }
+  // The plant and its own name go in together: the name search finds a plant by its names.
   int idplante = 0;
+  NestedTransaction unit(data.connection());
   try {
     idplante = data.AjoutPlante(idfamille, idgenre, idsgenre, cEsp->text(), cVar->text(),
                                 cType->currentData().toString(), cParents->text());
+    if (idplante > 0 && !data.MajSynonyme(idplante, idfamille, idgenre, idsgenre, cEsp->text(), cVar->text(), true))
+      idplante = 0;
   } catch (const DbError&) {
     idplante = 0;
   }
+  if (idplante > 0) unit.commit();
   if (idplante <= 0) {
     errorBox(d, kCreationError);
     return false;

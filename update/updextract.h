@@ -1,7 +1,7 @@
 #pragma once
-// Unpacking a downloaded archive: every entry is checked before anything is written, so that an
-// archive cannot write outside the folder (absolute names, "..", backslashes, links) nor fill the
-// disk (entry count and unpacked size are bounded).
+// Unpacking a downloaded archive with the restore's rules: every entry is checked before anything
+// is written, so that an archive cannot write outside the folder (absolute names, "..",
+// backslashes, links) nor fill the disk (entry count and unpacked size are bounded).
 #include <QString>
 #include <functional>
 
@@ -17,9 +17,5 @@ struct ExtractLimits {
 };
 
 QString extractArchiveSafely(const QString& archive, const QString& dir, const ExtractLimits& limits = {});
-
-// True when `name` is a relative path inside the destination ("a/b.txt"), without "..", a drive,
-// a leading "/" or a backslash.
-bool safeEntryName(const QString& name);
 
 }  // namespace vd

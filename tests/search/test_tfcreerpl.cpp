@@ -148,6 +148,8 @@ void TestTfCreerPl::unknownFamilyPickedOnNo() {
   QCOMPARE(p.value(0, "typ").toString(), QString("H"));
   QCOMPARE(p.value(0, "parents").toString(), QString("C. dowiana"));
   QCOMPARE(p.value(0, "stk").toInt(), 1);
+  // Its own name is stored with it, so the name search finds the new sheet.
+  QCOMPARE(db_.count("synonyme", "idplante = :id and act = 1 and esp = 'Hardyana'", {{"id", p.value(0, "idplante")}}), 1);
   QCOMPARE(db_.ts.dialogs.texts("message").last(),
            QString("La fiche a été créée, vous pouvez y accéder en faisant un clic-droit sur la ligne correspondant, "
                    "puis choisissez \"Ouvrir la fiche de cette espèce\"."));
