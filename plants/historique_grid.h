@@ -51,7 +51,7 @@ class DatedGrid : public QTableView {
   // Columns share the width in proportion to their character widths (else the last one stretches).
   void setProportionalColumns(bool on) { proportional_ = on; fitColumns(); }
   void fitColumns();
-  // Called when the focus leaves the grid (the spec's grid "Exit").
+  // Called when the focus leaves the grid (its "Exit" event).
   void leaveGrid();
 
  protected:
