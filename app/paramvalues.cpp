@@ -1,8 +1,22 @@
 #include "paramvalues.h"
 
+#include <QDir>
+
 #include "inifile.h"
 
 namespace vd {
+
+namespace {
+// A folder inside the program directory is written relative to it, so that the program and its
+// folders can move together; any other folder as it is.
+QString folderToWrite(const QString& folder, const QString& dirAppli) {
+  if (folder.isEmpty() || dirAppli.isEmpty() || QDir::isRelativePath(folder)) return folder;
+  const QString rel = QDir(dirAppli).relativeFilePath(folder);
+  if (rel == QLatin1String(".")) return QString();
+  if (rel.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(rel)) return folder;
+  return rel;
+}
+}  // namespace
 
 ParamValues ParamValues::fromSettings(const Settings& s) {
   ParamValues v;
@@ -40,8 +54,8 @@ bool saveParam(const Settings& s, const ParamValues& v, const QSize& mainWindowS
   for (const auto& [key, value] : colours) ok &= ini.write("Couleurs", key, QString::number(value));
   ok &= ini.write("Images", "fimagesX", v.imagesX);
   ok &= ini.write("Images", "fimagesY", v.imagesY);
-  ok &= ini.write("Dossiers", "images", v.dirPhoto);
-  ok &= ini.write("Dossiers", "sauvegardes", v.dirSauve);
+  ok &= ini.write("Dossiers", "images", folderToWrite(v.dirPhoto, s.DirAppli));
+  ok &= ini.write("Dossiers", "sauvegardes", folderToWrite(v.dirSauve, s.DirAppli));
   ok &= ini.write("Param", "fenetre_x", v.currentSize ? QString::number(mainWindowSize.width()) : "0");
   ok &= ini.write("Param", "fenetre_y", v.currentSize ? QString::number(mainWindowSize.height()) : "0");
   return ok;

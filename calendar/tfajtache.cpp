@@ -1,6 +1,5 @@
 #include "tfajtache.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "calendarrules.h"
+#include "dateedit.h"
 #include "services.h"
 #include "shell.h"
 #include "tdata.h"
@@ -43,10 +43,9 @@ void TfAjTache::buildLayout() {
   auto* hd = new QHBoxLayout(pDat);
   hd->setContentsMargins(0, 0, 0, 0);
   hd->addWidget(new QLabel("Date", pDat));
-  cDat = new QDateEdit(pDat);
+  cDat = new vd::DateEdit(pDat);
   cDat->setObjectName("cDat");
-  cDat->setCalendarPopup(true);
-  cDat->setDisplayFormat("dd/MM/yyyy");
+  cDat->setAccessibleName("Date");
   hd->addWidget(cDat);
   hd->addStretch();
   when->addWidget(rDate, 0, 0);
@@ -124,9 +123,18 @@ void TfAjTache::rMoisClick() {
   cAn->setValue(today().year());
 }
 
+vd::DialogService* TfAjTache::hostDialogs() const { return ctx_.services->dialogs; }
+
 void TfAjTache::bOkClick() {
   if (cTitre->text().isEmpty()) {
     vd::errorBox(*ctx_.services->dialogs, "Titre obligatoire");
+    cTitre->setFocus();
+    return;
+  }
+  if (rDate->isChecked() && !vd::fieldsAcceptable(pDat)) return;
+  if (rDate->isChecked() && cDat->isNull()) {
+    vd::errorBox(*ctx_.services->dialogs, "Date obligatoire");
+    cDat->setFocus();
     return;
   }
   ctx_.data->AjoutCalendar(rMois->isChecked(), vd::calendar::KindTask, cDat->date().startOfDay(), quint16(cAn->value()),

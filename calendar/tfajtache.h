@@ -7,7 +7,8 @@
 //   dialog.Nouv_Tache();   // modal; the calendar shows the task the next time it lays out its month
 #include <QDialog>
 
-class QDateEdit;
+#include "checkededit.h"
+
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,11 +17,13 @@ class QSpinBox;
 
 namespace vd {
 struct AppContext;
+class DateEdit;
 }
 
-class TfAjTache : public QDialog {
+class TfAjTache : public QDialog, public vd::DialogHost {
   Q_OBJECT
  public:
+  vd::DialogService* hostDialogs() const override;
   explicit TfAjTache(vd::AppContext& ctx, QWidget* parent = nullptr);
 
   void SetId(int idplante);
@@ -34,7 +37,7 @@ class TfAjTache : public QDialog {
 
   QRadioButton *rDate = nullptr, *rMois = nullptr;
   QWidget *pDat = nullptr, *pMois = nullptr;
-  QDateEdit* cDat = nullptr;
+  vd::DateEdit* cDat = nullptr;
   QSpinBox *cMois = nullptr, *cAn = nullptr;
   QLineEdit* cTitre = nullptr;
   QPlainTextEdit* cObs = nullptr;

@@ -1,5 +1,7 @@
 #include "dataset.h"
 
+#include "refusedvalue.h"
+
 #include <algorithm>
 
 namespace vd {
@@ -353,7 +355,9 @@ QVariant DataSet::coerce(int field, const QVariant& v) const {
   const bool isText = v.typeId() == QMetaType::QString;
   const QString s = isText ? v.toString().trimmed() : QString();
   auto bad = [&]() -> QVariant {
-    throw DbError(QStringLiteral("'%1' n'est pas une valeur correcte pour le champ '%2'").arg(v.toString(), c.name));
+    // The user sees the field's label, never the column's name.
+    const QString label = labelsByName_.value(c.name.toLower(), fieldLabel(c.name));
+    throw DbError(QStringLiteral("« %1 » n'est pas une valeur correcte pour le champ « %2 ».").arg(v.toString(), label));
   };
   bool ok = true;
   switch (c.kind) {
@@ -432,8 +436,23 @@ void DataSet::setDisplayLabel(const QString& field, const QString& label) {
 // ---- editing ----
 
 bool DataSet::checkBrowseMode() {
+  if (!postDetails()) return false;
   if (!isEditing()) return true;
   return post();
+}
+
+void DataSet::addDetail(DataSet* detail) {
+  if (detail && !details_.contains(detail)) details_.append(detail);
+}
+
+void DataSet::removeDetail(DataSet* detail) { details_.removeAll(detail); }
+
+bool DataSet::postDetails() {
+  details_.removeAll(nullptr);
+  // The detail row belongs to this row: it is stored, or everything stays where it is.
+  for (const QPointer<DataSet>& d : std::as_const(details_))
+    if (d && d->isActive() && d->isEditing() && !d->checkBrowseMode()) return false;
+  return true;
 }
 
 bool DataSet::startInsert(int viewRow) {
@@ -481,6 +500,7 @@ bool DataSet::isModified() const {
 bool DataSet::post() {
   requireActive();
   if (!isEditing()) return true;
+  if (cancelling_) return false;
   if (!fire(beforePost)) return false;
   if (!isEditing()) return true;  // the handler stored or cancelled the row itself
   const int base = baseIndexOf(current_);
@@ -510,7 +530,9 @@ void DataSet::cancel() {
   if (!fire(beforeCancel)) return;
   if (state_ == DataSetState::Insert) {
     const int row = current_;
+    cancelling_ = true;
     beginRemoveRows({}, row, row);
+    cancelling_ = false;
     view_.remove(row);
     rows_.removeAt(insertedBase_);
     rowIds_.removeAt(insertedBase_);

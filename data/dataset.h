@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -89,8 +90,12 @@ class DataSet : public QAbstractTableModel {
   void cancel();
   bool remove();  // deletes the current row
   bool isModified() const;
-  // Posts a pending edit; false when the post was abandoned.
+  // Posts a pending edit, first those of the detail data sets; false when a post was abandoned.
   bool checkBrowseMode();
+  // A detail data set follows this one's current row: its pending row is posted before this one
+  // moves, and a refused post keeps this one where it is.
+  void addDetail(DataSet* detail);
+  void removeDetail(DataSet* detail);
 
   // ---- finding ----
   bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
@@ -162,6 +167,7 @@ class DataSet : public QAbstractTableModel {
 
  private:
   void setState(DataSetState s);
+  bool postDetails();
   void rebuildView();
   void applyViewChange(int keepBase);
   int baseIndexOf(int viewRow) const { return viewRow >= 0 && viewRow < view_.size() ? view_[viewRow] : -1; }
@@ -178,6 +184,7 @@ class DataSet : public QAbstractTableModel {
 
   QList<Column> columns_;
   QList<Row> rows_;
+  QList<QPointer<DataSet>> details_;
   QList<quint64> rowIds_;
   QVector<int> view_;  // base rows in view order
   quint64 nextRowId_ = 1;
@@ -187,6 +194,7 @@ class DataSet : public QAbstractTableModel {
   Row pending_;
   QVector<bool> assigned_;
   int insertedBase_ = -1;  // the base row a pending insert occupies
+  bool cancelling_ = false;  // views close their editors while a new row goes: nothing may post it
   bool autoEdit_ = true;
   QString indexFieldNames_;
   QList<SortKey> sortKeys_;

@@ -26,7 +26,9 @@ QVariant Query::param(const QString& name) const { return params_.value(name.toL
 
 void Query::setMaster(DataSet* master) {
   if (masterLink_) disconnect(masterLink_);
+  if (master_) master_->removeDetail(this);
   master_ = master;
+  if (master) master->addDetail(this);
   if (master) masterLink_ = connect(master, &DataSet::currentChanged, this, [this] { followMaster(); });
 }
 

@@ -2,7 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringEncoder>
+#include <string>
 
 namespace vd {
 
@@ -59,6 +59,14 @@ const QHash<QString, QString>& labels() {
       {"temp_mini", "Température minimum"},
       {"intrempot", "Interval rempotage"},
       {"support", "Support"},
+      {"dacq", "Date d'acquisition"},
+      {"datsep", "Sortie"},
+      {"dhampe", "Début hampe"},
+      {"ddeb", "Début floraison"},
+      {"dfin", "Fin floraison"},
+      {"dhisto", "Date"},
+      {"drempot", "Date"},
+      {"dat", "Date"},
       // Culture labels, as the exchange file names them.
       {"temp_repos", "Température"},
       {"temp_activ", "Température"},
@@ -117,16 +125,24 @@ QString quotedValue(const QString& text) {
 
 QString fieldLabel(const QString& column) { return labels().value(column.toLower(), column); }
 
+namespace {
+
+// Windows West-European: Latin-1 without its control block 0x80-0x9F, plus the characters that
+// block holds there. Written out, because a text codec may substitute "?" without reporting it.
+bool fitsCodePage(char32_t c) {
+  static const std::u32string extra = U"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+  return extra.find(c) != std::u32string::npos;
+}
+
+}  // namespace
+
 QString charactersOutsideCodePage(const QString& text) {
   QString out;
-  for (int i = 0; i < text.size();) {
-    const int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    const QString c = text.mid(i, n);
-    i += n;
-    if (c == QChar(QChar::ReplacementCharacter) || out.contains(c)) continue;
-    QStringEncoder cp1252("windows-1252");
-    const bool fits = cp1252.isValid() ? (QByteArray(cp1252.encode(c)), !cp1252.hasError()) : c[0].unicode() < 0x100;
-    if (!fits) out += (out.isEmpty() ? "" : " ") + c;
+  for (const char32_t c : text.toUcs4()) {
+    const QString character = QString::fromUcs4(&c, 1);
+    if (c == QChar::ReplacementCharacter || fitsCodePage(c) || out.contains(character)) continue;
+    out += (out.isEmpty() ? "" : " ") + character;
   }
   return out;
 }

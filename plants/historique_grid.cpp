@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "dataset.h"
+#include "dateedit.h"
 #include "services.h"
 #include "shell.h"
 
@@ -15,18 +16,6 @@ namespace vd {
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
-QDate parseDate(const QString& text) {
-  const QString t = text.trimmed();
-  for (const QString& f : {kDateFormat, QStringLiteral("d/M/yyyy"), QStringLiteral("dd/MM/yy"), QStringLiteral("d/M/yy")}) {
-    QDate d = QDate::fromString(t, f);
-    if (d.isValid()) {
-      if (f.endsWith("yy") && !f.endsWith("yyyy") && d.year() < 1950) d = d.addYears(100);
-      return d;
-    }
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -37,21 +26,22 @@ QString DateDelegate::displayText(const QVariant& value, const QLocale& locale) 
 }
 
 QWidget* DateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
-  auto* e = new QLineEdit(parent);
+  auto* e = new DateEdit(parent);
   e->setObjectName("dateEditor");
-  e->setMaxLength(10);
   e->setFrame(false);
   return e;
 }
 
 void DateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  const QDate d = index.data(Qt::EditRole).toDate();
-  static_cast<QLineEdit*>(editor)->setText(d.isValid() ? d.toString(kDateFormat) : QString());
+  auto* e = static_cast<DateEdit*>(editor);
+  // The editor keeps what is being typed when the row reports back.
+  if (e->text().isEmpty() || DateEdit::readDate(e->text()) != index.data(Qt::EditRole).toDate())
+    e->setValue(index.data(Qt::EditRole));
 }
 
 void DateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-  const QString text = static_cast<QLineEdit*>(editor)->text();
-  const QDate d = parseDate(text);
+  const QString text = static_cast<DateEdit*>(editor)->text();
+  const QDate d = DateEdit::readDate(text);
   // Text that is no date leaves the cell as it was.
   if (text.trimmed().isEmpty()) model->setData(index, QVariant());
   else if (d.isValid()) model->setData(index, d);
@@ -89,19 +79,19 @@ DatedGrid::DatedGrid(const AppContext& ctx, DataSet& ds, const QList<GridColumn>
   setContextMenuPolicy(Qt::CustomContextMenu);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  auto* dates = new DateDelegate(this);
-  auto* memos = new MemoDelegate(this);
-  for (const GridColumn& c : columns_) {
-    const QString f = c.field.toLower();
-    if (f.startsWith('d') && !f.startsWith("dur")) setItemDelegateForColumn(fieldColumn(c.field), dates);
-    if (f.startsWith("obs")) setItemDelegateForColumn(fieldColumn(c.field), memos);
-  }
+  dates_ = new DateDelegate(this);
+  memos_ = new MemoDelegate(this);
   applyColumns();
   connect(&ds_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); followDataSet(); });
   connect(&ds_, &DataSet::currentChanged, this, [this] { followDataSet(); });
   connect(&ds_, &DataSet::modelError, this, [this](const QString& m) { errorBox(*ctx_.services->dialogs, m); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (old && (old == this || isAncestorOf(old)) && now && now != this && !isAncestorOf(now)) leaveGrid();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    // A message box taking the focus is not the user leaving the grid. The widget losing the focus
+    // is not looked at: another grid's leave may already have shown a box and deleted its editor.
+    if (!now || now->window() != window()) return;
+    const bool inside = now == this || isAncestorOf(now);
+    if (focusInside_ && !inside) leaveGrid();
+    focusInside_ = inside;
   });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!proportional_) fitColumns();
@@ -112,6 +102,14 @@ int DatedGrid::fieldColumn(const QString& field) const { return ds_.fieldIndex(f
 
 void DatedGrid::applyColumns() {
   if (ds_.fieldCount() == 0) return;
+  // The columns are known once the query is open: only then can their editors be chosen.
+  for (const GridColumn& c : columns_) {
+    const QString f = c.field.toLower();
+    const int col = fieldColumn(c.field);
+    if (col < 0) continue;
+    if (f.startsWith('d') && !f.startsWith("dur")) setItemDelegateForColumn(col, dates_);
+    if (f.startsWith("obs")) setItemDelegateForColumn(col, memos_);
+  }
   for (int i = 0; i < ds_.fieldCount(); ++i) setColumnHidden(i, true);
   int visual = 0;
   for (const GridColumn& c : columns_) {
@@ -203,9 +201,9 @@ void DatedGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 
 QList<QWidget*> DatedGrid::openEditors() const {
   QList<QWidget*> out;
-  // Closed editors linger hidden until deleted.
+  // Cell editors are the viewport's children; closed ones linger hidden until deleted.
   for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!w->isHidden() && (w->objectName() == "dateEditor" || w->objectName() == "memoEditor")) out << w;
+    if (!w->isHidden()) out << w;
   return out;
 }
 
@@ -237,13 +235,17 @@ bool DatedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 }
 
 void DatedGrid::leaveGrid() {
+  if (leaving_) return;
+  leaving_ = true;
   commitEditor();
-  if (!ds_.isEditing()) return;
-  try {
-    ds_.post();
-  } catch (const DbError& e) {
-    errorBox(*ctx_.services->dialogs, e.message());
+  if (ds_.isEditing()) {
+    try {
+      ds_.post();
+    } catch (const DbError& e) {
+      errorBox(*ctx_.services->dialogs, e.message());
+    }
   }
+  leaving_ = false;
 }
 
 void DatedGrid::deleteRowOnly() {
@@ -263,7 +265,8 @@ void DatedGrid::keyPressEvent(QKeyEvent* e) {
   }
   if (e->key() == Qt::Key_Tab && currentIndex().isValid() && !columns_.isEmpty() &&
       currentIndex().column() == fieldColumn(columns_.last().field)) {
-    focusNextChild();
+    // The view's own Tab handling would send the key back here.
+    QAbstractScrollArea::focusNextPrevChild(true);
     return;
   }
   QTableView::keyPressEvent(e);

@@ -76,6 +76,10 @@ class DatedGrid : public QTableView {
   bool proportional_ = true;
   bool syncing_ = false;
   bool shown_ = false;
+  bool leaving_ = false;
+  bool focusInside_ = false;  // the focus was last seen in this grid
+  DateDelegate* dates_ = nullptr;
+  MemoDelegate* memos_ = nullptr;
   friend class DateDelegate;
   friend class MemoDelegate;
 };

@@ -1,5 +1,7 @@
 #include "plantsave.h"
 
+#include "plantrules.h"
+
 #include "services.h"
 #include "tdata.h"
 
@@ -26,6 +28,11 @@ void PlantPoster::qPlanteBeforePost() {
     if (focusControl) focusControl("cEsp");
     throw Abort();
   }
+  // The species is written as the type wants it even when the row is saved from the species
+  // field, before that field was left.
+  const QString esp = q_.value("ESP").toString();
+  const QString wanted = speciesForType(q_.value("TYP").toString(), esp);
+  if (wanted != esp) q_.setValue("ESP", wanted);
   if (q_.isNull("NUMPL") || q_.state() == DataSetState::Insert) {
     const int n = data_.GetNumPl(q_.value("idfamille").toInt(), q_.value("idgenre").toInt(),
                                  q_.value("idsgenre").toInt(), q_.value("ESP").toString(), q_.value("VAR"));

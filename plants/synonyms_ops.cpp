@@ -1,5 +1,6 @@
 #include "synonyms_ops.h"
 
+#include "namefields.h"
 #include "services.h"
 #include "tdata.h"
 
@@ -30,19 +31,13 @@ SynonymOutcome addSynonym(TData& data, DialogService& dialogs, const SynonymRequ
     dialogs.notice(QStringLiteral("Genre, sous-genre et espèce obligatoires."));
     return SynonymOutcome::StayOpen;
   }
-  int idgenre = data.GetIdGenre(r.idfamille, r.genre);
-  int idsgenre = idgenre > 0 ? data.GetIdSGenre(r.idfamille, idgenre, r.sgenre) : 0;
-  if (idgenre <= 0 || idsgenre <= 0) {
-    if (!confirm(dialogs, QStringLiteral("Souhaitez-vous créer ce genre/sous-genre ?"), mbYes))
-      return SynonymOutcome::StayOpen;
-    if (idgenre <= 0) idgenre = data.AjoutGenre(r.idfamille, r.genre);
-    if (idgenre > 0 && idsgenre <= 0) idsgenre = data.AjoutSGenre(r.idfamille, idgenre, r.sgenre);
-  }
-  if (idgenre <= 0 || idsgenre <= 0) {
+  const Place place = findOrCreatePlace(data, dialogs, r.idfamille, r.genre, r.sgenre);
+  if (place.refused) return SynonymOutcome::StayOpen;
+  if (!place.valid()) {
     dialogs.notice(QStringLiteral("Erreur lors de la création du synonyme"));
     return SynonymOutcome::Failed;
   }
-  data.AjoutSynonyme(r.idfamille, idgenre, idsgenre, r.idplante, r.esp, r.var, false);
+  data.AjoutSynonyme(r.idfamille, place.idgenre, place.idsgenre, r.idplante, r.esp, r.var, false);
   return SynonymOutcome::Added;
 }
 

@@ -21,10 +21,12 @@
 
 #include "datatree.h"
 #include "demonotice.h"
+#include "elidedlabel.h"
 #include "fieldlink.h"
 #include "pictures.h"
 #include "plantrules.h"
 #include "plantsave.h"
+#include "savequestion.h"
 #include "searchdialogs.h"
 #include "services.h"
 #include "settings.h"
@@ -124,26 +126,27 @@ void TfDetailPl::buildHeader() {
           &QToolButton::clicked, this, &TfDetailPl::bListeClick);
   connect(toolButton(ToolBar4, "bListe_flor", "Visualiser/Imprimer une liste des floraisons", Picture::Print),
           &QToolButton::clicked, this, &TfDetailPl::bListe_florClick);
-  connect(toolButton(ToolBar4, "bRech", "Rechercher une fiche", Picture::Search), &QToolButton::clicked, this,
-          [this] { showSearchedPlant(vd::RechercherFiche(ctx_, this)); });
-  connect(toolButton(ToolBar4, "bIPNI", "Rechercher un nom de plante dans l'index IPNI", Picture::Web),
+  connect(toolButton(ToolBar4, "bRech", "Rechercher une fiche par synonyme", Picture::Search),
+          &QToolButton::clicked, this, [this] { showSearchedPlant(vd::RechercherFiche(ctx_, this)); });
+  connect(toolButton(ToolBar4, "bIPNI", "Rechercher dans la base de données IPNI", Picture::Web),
           &QToolButton::clicked, this, [this] { showSearchedPlant(vd::RechercherIpni(ctx_, this)); });
   h->addWidget(ToolBar4);
 
   ToolBar3 = new QToolBar(BarHeader);
   ToolBar3->setObjectName("ToolBar3");
-  connect(toolButton(ToolBar3, "bImp", "Imprimer la fiche", Picture::Print), &QToolButton::clicked, this,
+  connect(toolButton(ToolBar3, "bImp", "Imprimer cette fiche", Picture::Print), &QToolButton::clicked, this,
           &TfDetailPl::bImpClick);
-  toolButton(ToolBar3, "bRechWeb", "Rechercher sur le web", Picture::Web);
-  toolButton(ToolBar3, "bCopier", "Copier la fiche", Picture::Copy);
-  toolButton(ToolBar3, "bDeplacer", "Déplacer la fiche", Picture::Move);
-  toolButton(ToolBar3, "bExport", "Exporter la fiche", Picture::Save);
-  toolButton(ToolBar3, "bMail", "Envoyer la fiche par mail", Picture::Mail);
-  toolButton(ToolBar3, "bNewXML", "Importer une fiche", Picture::New);
+  toolButton(ToolBar3, "bRechWeb", "Rechercher cette plante sur internet", Picture::Web);
+  toolButton(ToolBar3, "bCopier", "Copier cette fiche", Picture::Copy);
+  toolButton(ToolBar3, "bDeplacer", "Déplacer cette fiche", Picture::Move);
+  toolButton(ToolBar3, "bExport", "Exporter cette fiche au format XML", Picture::Export);
+  toolButton(ToolBar3, "bMail", "Exporter cette fiche au format XML et l'envoyer par mail", Picture::Mail);
+  toolButton(ToolBar3, "bNewXML", "Créer une nouvelle fiche à partir d'un fichier XML", Picture::New);
   connect(toolButton(ToolBar3, "bTache", "Ajouter une tâche dans le calendrier pour cette plante",
                      Picture::Calendrier),
           &QToolButton::clicked, this, &TfDetailPl::bTacheClick);
   h->addWidget(ToolBar3);
+  wireToolbarActions();
 
   auto* lFiche = new QLabel("Fiche n°", BarHeader);
   lFiche->setObjectName("lFiche");
@@ -155,7 +158,7 @@ void TfDetailPl::buildHeader() {
   cNumFich->setFocusPolicy(Qt::NoFocus);
   cNumFich->setFixedWidth(60);
   h->addWidget(cNumFich);
-  lNom = new QLabel(BarHeader);
+  lNom = new vd::ElidedLabel(BarHeader);
   lNom->setObjectName("lNom");
   QFont f = lNom->font();
   f.setBold(true);
@@ -315,7 +318,10 @@ void TfDetailPl::bNewClick() {
     if (auto* e = control<QWidget>(name)) e->setProperty("readOnly", true);
 }
 
+vd::DialogService* TfDetailPl::hostDialogs() const { return ctx_.services->dialogs; }
+
 void TfDetailPl::bSaveClick() {
+  if (!fieldsAcceptable(this)) return;
   try {
     q_->qPlante.post();
   } catch (const DbError& e) {
@@ -471,6 +477,11 @@ void TfDetailPl::AffichPlante() {
 }
 
 void TfDetailPl::closeEvent(QCloseEvent* e) {
+  const bool mayClose = saveQuestion(hostDialogs(), &q_->qPlante, [this] { bSaveClick(); }, [this] { bCancelClick(); });
+  if (!mayClose) {
+    e->ignore();
+    return;
+  }
   if (ctx_.shell) {
     ctx_.shell->setNavigationEnabled(true);
     ctx_.shell->AffichBrowser();

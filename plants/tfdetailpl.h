@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "checkededit.h"
 #include "plantqueries.h"
 #include "shell.h"
 
@@ -33,9 +34,10 @@ class DemoNotice;
 class RichMemo;
 }  // namespace vd
 
-class TfDetailPl : public QWidget {
+class TfDetailPl : public QWidget, public vd::DialogHost {
   Q_OBJECT
  public:
+  vd::DialogService* hostDialogs() const override;
   explicit TfDetailPl(vd::AppContext& ctx, QWidget* parent = nullptr);
   ~TfDetailPl() override;
 
@@ -96,6 +98,13 @@ class TfDetailPl : public QWidget {
   void bImpClick();
   void bListeClick();
   void bListe_florClick();
+  // Toolbar actions on the current plant (tfdetailpl_actions.cpp).
+  void bRechWebClick();
+  void bCopierClick();
+  void bDeplacerClick();
+  void bExportClick();
+  void bMailClick();
+  void bNewXMLClick();
   void cListeChoixChange();
   void cTypeChange();
   void cReposChange();
@@ -146,6 +155,9 @@ class TfDetailPl : public QWidget {
   void libCultEnter(QWidget* lookup);
   void libCultExit();
   void listenToActivation();
+  void wireToolbarActions();
+  // The genus of the current plant: the current row of qGenre.
+  QString genusName() const;
   bool levelsHaveIds() const;
   int currentId(vd::Query& q, const char* field) const;
   QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& hint, vd::Picture picture);

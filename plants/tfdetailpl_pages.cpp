@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -14,6 +13,7 @@
 #include "dateedit.h"
 #include "fieldlink.h"
 #include "lookupcombo.h"
+#include "numberedit.h"
 #include "pictures.h"
 #include "plantrules.h"
 #include "richmemo.h"
@@ -33,9 +33,18 @@ QScrollArea* scrollBox(const QString& name, QWidget* content) {
   return sb;
 }
 
-QLabel* label(const QString& text, QWidget* parent) {
+// A field's label; its messages name the field by it.
+QLabel* label(const QString& text, QWidget* parent, QWidget* buddy = nullptr) {
   auto* l = new QLabel(text, parent);
+  l->setBuddy(buddy);
   return l;
+}
+
+NumberEdit* numberEdit(const QString& name, int decimals, QWidget* parent) {
+  auto* e = new NumberEdit(parent);
+  e->setObjectName(name);
+  e->setDecimals(decimals);
+  return e;
 }
 
 template <class T>
@@ -99,7 +108,7 @@ QWidget* TfDetailPl::buildDescription() {
   g->setColumnStretch(3, 1);
   int row = 0;
   auto left = [&](const QString& text, QWidget* field, QWidget* extra = nullptr) {
-    g->addWidget(label(text, page), row, 0);
+    g->addWidget(label(text, page, field), row, 0);
     if (extra) {
       auto* h = new QHBoxLayout;
       h->addWidget(field, 1);
@@ -132,7 +141,7 @@ QWidget* TfDetailPl::buildDescription() {
 
   row = 0;
   auto right = [&](const QString& text, QWidget* field, QWidget* extra = nullptr, int span = 1) {
-    g->addWidget(label(text, page), row, 2);
+    g->addWidget(label(text, page, field), row, 2);
     if (extra) {
       auto* h = new QHBoxLayout;
       h->addWidget(field, 1);
@@ -157,7 +166,7 @@ QWidget* TfDetailPl::buildDescription() {
   right("fleur", sizeEdit("cTFleur"), combo("wwDBComboBox1", page));
   right("Parfumée", combo("cParf", page));
   right("Ep. floraison", combo("cEpFlor", page));
-  right("Prix d'achat", lineEdit("cPrix", 20, page), named(new QLabel(page), "lDevise"));
+  right("Prix d'achat", numberEdit("cPrix", 2, page), named(new QLabel(page), "lDevise"));
   right("Emplacement", lookup("cEmpl", page));
   row = std::max(row, leftRows);
 
@@ -223,10 +232,10 @@ QWidget* TfDetailPl::buildCulture() {
   }
   v->addLayout(boxes);
   auto* more = new QGridLayout;
-  more->addWidget(label("Température minimum", page), 0, 0);
-  auto* tmin = lineEdit("cTempmini", 2, page);
+  auto* tmin = numberEdit("cTempmini", 0, page);
+  tmin->setMaxLength(3);
   tmin->setMaximumWidth(40);
-  tmin->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,2}"), tmin));
+  more->addWidget(label("Température minimum", page, tmin), 0, 0);
   auto* hmin = new QHBoxLayout;
   hmin->addWidget(tmin);
   hmin->addWidget(label("°", page));
@@ -234,11 +243,11 @@ QWidget* TfDetailPl::buildCulture() {
   more->addLayout(hmin, 0, 1);
   more->addWidget(label("Support", page), 1, 0);
   more->addWidget(lookup("cSupportR", page), 1, 1);
-  more->addWidget(label("Interval rempotage", page), 2, 0);
-  auto* inter = lineEdit("cIntRempot", 2, page);
+  auto* inter = numberEdit("cIntRempot", 0, page);
+  inter->setMaxLength(2);
   inter->setToolTip("Nombre de mois entre deux rempotages");
   inter->setMaximumWidth(40);
-  inter->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), inter));
+  more->addWidget(label("Interval rempotage", page, inter), 2, 0);
   auto* hint = new QHBoxLayout;
   hint->addWidget(inter);
   hint->addWidget(label("mois", page));

@@ -54,6 +54,8 @@ void TfDetailPl::cListeChoixChange() {
   q_->applyFilters(ListeChoix(std::max(0, cListeChoix->currentIndex())), checked(0), checked(1), checked(2));
   PageControl1->setCurrentWidget(TabDescript);
   MajDonnees();
+  // A list that shows no plant any more offers no plant action.
+  if (currentId(q_->qPlante, "idplante") == 0) MajBoutons(true);
   if (activatedOnce_) DBTreeView1->setFocus();
 }
 

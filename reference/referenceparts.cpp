@@ -57,6 +57,11 @@ void callPlantSheet(AppContext& ctx, const char* slot) {
     QMetaObject::invokeMethod(sheet, slot);
 }
 
+void closeToPlantSheet(AppContext& ctx, QWidget* form) {
+  closeForm(form);
+  if (ctx.shell) FormOuverte(ctx.shell->mdiArea(), QStringLiteral("fDetailPl"));
+}
+
 QString withoutScheme(const QString& address) {
   static const QRegularExpression scheme(QStringLiteral("https?://"), QRegularExpression::CaseInsensitiveOption);
   return QString(address).remove(scheme);

@@ -42,6 +42,9 @@ LevelButtons levelRule(bool upperLevelsHaveIds, bool rowHasId, bool inserting);
 
 // Calls a public slot of the open plant sheet ("fDetailPl"), when it is open.
 void callPlantSheet(AppContext& ctx, const char* slot);
+// Closes a window opened from the plant sheet in creation mode and brings the sheet back to the
+// front, where it takes the new value on activation.
+void closeToPlantSheet(AppContext& ctx, QWidget* form);
 
 // The site address without any "http://" or "https://", whatever their case.
 QString withoutScheme(const QString& address);

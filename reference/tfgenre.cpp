@@ -119,7 +119,7 @@ void TfGenre::bSaveClick() {
   const SaveOutcome out = saveGenre(*context().data, qGenre, qFamille.value("idfamille").toInt(), subgenus);
   if (out.result == SaveResult::Failed) errorBox(*context().services->dialogs, out.error);
   qGenreAfterScroll();
-  if (out.result == SaveResult::Saved && closeAfterSave_) closeForm(this);
+  if (out.result == SaveResult::Saved && closeAfterSave_) closeToPlantSheet(context(), this);
   closeAfterSave_ = false;
 }
 

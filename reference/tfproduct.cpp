@@ -175,7 +175,7 @@ void TfProduct::bSaveClick() {
   qProductAfterScroll();
   if (saved && closeAfterSave_) {
     closeAfterSave_ = false;
-    closeForm(this);
+    closeToPlantSheet(context(), this);
   }
 }
 
@@ -204,8 +204,8 @@ void TfProduct::bCancelClick() {
   editEnded();
   qProductAfterScroll();
   if (creation_) {
-    closeForm(this);
     if (context().nav) context().nav->IdProdNouveau = 0;
+    closeToPlantSheet(context(), this);
   }
 }
 

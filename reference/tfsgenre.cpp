@@ -126,7 +126,7 @@ void TfSGenre::bSaveClick() {
   qSGenreAfterScroll();
   if (saved && closeAfterSave_) {
     closeAfterSave_ = false;
-    closeForm(this);
+    closeToPlantSheet(context(), this);
   }
 }
 

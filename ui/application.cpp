@@ -49,6 +49,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Verdisca");
 }
 
+void useFrenchLocale() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
@@ -59,6 +61,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::installFrenchTranslation() {
+  useFrenchLocale();
   const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   auto* t = new QTranslator(this);
   if (t->load("qtbase_fr", dir)) installTranslator(t);

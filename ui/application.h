@@ -7,13 +7,18 @@ namespace vd {
 
 class DialogService;
 
+// French dates, numbers and names for every widget created from now on.
+void useFrenchLocale();
+
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv);
   void setDialogs(DialogService* dialogs) { dialogs_ = dialogs; }
+  DialogService* dialogs() const { return dialogs_; }
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // French standard dialogs (Qt's own translation).
+  // French standard dialogs (Qt's own translation), and French dates, numbers, day and month names
+  // whatever the system's language.
   void installFrenchTranslation();
   // A termination request from the system (logout, kill) closes the windows and ends the event
   // loop, so that the database beside the program is shut down cleanly.

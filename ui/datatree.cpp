@@ -145,8 +145,9 @@ void DataTree::userMoved(const QModelIndex& current) {
 void DataTree::userExpanded(const QModelIndex& node) {
   if (syncing_ || picking_ || model_->busy()) return;
   const DataTreeModel::Node* n = model_->nodeOf(node);
-  // Reading a branch means making its row current.
-  if (n && !n->loaded && n->level + 1 < levelCount()) pick(node);
+  // Opening a branch by hand makes its row current, read or not: what the panel shows follows
+  // the node the user acted on.
+  if (n && n->level + 1 < levelCount() && currentIndex() != node) pick(node);
 }
 
 void DataTree::pick(const QModelIndex& node) {

@@ -13,6 +13,7 @@
 #include "dataset.h"
 #include "dateedit.h"
 #include "lookupcombo.h"
+#include "numberedit.h"
 #include "richmemo.h"
 
 namespace vd {
@@ -42,14 +43,19 @@ FieldLink::FieldLink(QWidget* control, DataSet* dataSet, const QString& field)
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
     connect(combo, &QComboBox::activated, this, changed);
     if (combo->lineEdit()) connect(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
+  } else if (auto* date = qobject_cast<DateEdit*>(control)) {
+    // Typing starts editing; the row takes the date once the text reads as one.
+    connect(date, &QLineEdit::textEdited, this, changed);
+    connect(date, &DateEdit::valueEdited, this, changed);
+  } else if (auto* number = qobject_cast<NumberEdit*>(control)) {
+    connect(number, &QLineEdit::textEdited, this, changed);
+    connect(number, &NumberEdit::valueEdited, this, changed);
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     connect(edit, &QLineEdit::textEdited, this, changed);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
     connect(plain, &QPlainTextEdit::textChanged, this, changed);
   } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
     connect(check, &QCheckBox::clicked, this, changed);
-  } else if (auto* date = qobject_cast<DateEdit*>(control)) {
-    connect(date, &DateEdit::valueEdited, this, changed);
   } else if (auto* qdate = qobject_cast<QDateEdit*>(control)) {
     connect(qdate, &QDateEdit::dateChanged, this, [this] { if (!loading_) userChanged(); });
   } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
@@ -127,6 +133,10 @@ void FieldLink::showValue(const QVariant& v) {
     if (i < 0 && !v.isNull()) i = combo->findText(v.toString(), Qt::MatchFixedString);
     combo->setCurrentIndex(i);
     if (combo->isEditable() && i < 0) combo->setEditText(display_(v));
+  } else if (auto* date = qobject_cast<DateEdit*>(w)) {
+    date->setValue(v);
+  } else if (auto* number = qobject_cast<NumberEdit*>(w)) {
+    number->setValue(v);
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     const QString text = display_(v);
     if (edit->text() != text) edit->setText(text);
@@ -137,8 +147,6 @@ void FieldLink::showValue(const QVariant& v) {
     label->setText(display_(v));
   } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
     check->setChecked(v.toBool());
-  } else if (auto* date = qobject_cast<DateEdit*>(w)) {
-    date->setValue(v);
   } else if (auto* qdate = qobject_cast<QDateEdit*>(w)) {
     const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
     qdate->setDate(d.isValid() ? d : qdate->minimumDate());
@@ -160,10 +168,11 @@ QVariant FieldLink::controlValue() const {
     const QVariant data = combo->currentData();
     return data.isValid() ? data : QVariant(combo->currentText());
   }
+  if (auto* date = qobject_cast<DateEdit*>(w)) return date->value();
+  if (auto* number = qobject_cast<NumberEdit*>(w)) return number->value();
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
   if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
   if (auto* check = qobject_cast<QCheckBox*>(w)) return check->isChecked();
-  if (auto* date = qobject_cast<DateEdit*>(w)) return date->value();
   if (auto* qdate = qobject_cast<QDateEdit*>(w)) return qdate->date();
   if (auto* spin = qobject_cast<QSpinBox*>(w)) return spin->value();
   if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) return dspin->value();

@@ -19,7 +19,8 @@ class FieldLink : public QObject {
  public:
   // Supported controls: QLineEdit, QComboBox (items with user data store that data, others their
   // text; an editable combo stores what is typed), vd::LookupCombo (stores the key), QCheckBox,
-  // QDateEdit and vd::DateEdit (empty = NULL), QSpinBox, QDoubleSpinBox, vd::RichMemo,
+  // QDateEdit and vd::DateEdit (empty = NULL), vd::NumberEdit (empty = NULL; the row takes the
+  // number once the text reads as one), QSpinBox, QDoubleSpinBox, vd::RichMemo,
   // QPlainTextEdit, QLabel (display only). The link is a child of the control and lives as long
   // as it does.
   FieldLink(QWidget* control, DataSet* dataSet, const QString& field);

@@ -267,6 +267,7 @@ void draw(QPainter& g, Picture p, double s) {
         m.lineTo(0.74, 0.68);
         q.drawPath(m);
       });
+    case Picture::Export: return tile(g, s, kOrange, [](QPainter& q) { arrow(q, true); });
   }
 }
 

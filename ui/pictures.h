@@ -17,7 +17,7 @@ enum class Picture {
   Fiches, Calendrier, Familles, Genres, SousGenres, Provenances, Libelles,
   Sauvegarde, Restauration, Options, MiseAJour, APropos, Aide,
   // tool bar buttons of the child windows
-  New, Cancel, Save, Delete, Exit, Print, Search, Mail, Web, Copy, Move, Image,
+  New, Cancel, Save, Delete, Exit, Print, Search, Mail, Web, Copy, Move, Image, Export,
 };
 
 QPixmap picture(Picture p, int size);

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +16,7 @@
 
 #include "dataset.h"
 #include "formhelpers.h"
+#include "savequestion.h"
 #include "services.h"
 
 namespace vd {
@@ -96,9 +99,9 @@ RecordEditor::RecordEditor(AppContext& ctx, const QString& formName, QWidget* pa
   bCancel = addButton("bCancel", QStringLiteral("Annuler les modifications"), int(EditorIcon::Cancel));
   bSave = addButton("bSave", QStringLiteral("Enregistrer les modifications"), int(EditorIcon::Save));
   bSup = addButton("bSup", QStringLiteral("Supprimer"), int(EditorIcon::Delete));
-  connect(bNew, &QToolButton::clicked, this, [this] { run([this] { bNewClick(); }); });
+  connect(bNew, &QToolButton::clicked, this, [this] { run([this] { newRecord(); }); });
   connect(bCancel, &QToolButton::clicked, this, [this] { run([this] { bCancelClick(); }); });
-  connect(bSave, &QToolButton::clicked, this, [this] { run([this] { bSaveClick(); }); });
+  connect(bSave, &QToolButton::clicked, this, [this] { run([this] { saveRecord(); }); });
   connect(bSup, &QToolButton::clicked, this, [this] { run([this] { bSupClick(); }); });
   headerLayout_->addWidget(ToolBar1);
   headerLayout_->addStretch(1);
@@ -203,6 +206,30 @@ void RecordEditor::editEnded() {
   setNavigationEnabled(true);
 }
 
+DialogService* RecordEditor::hostDialogs() const { return ctx_.services ? ctx_.services->dialogs : nullptr; }
+
+void RecordEditor::saveRecord() {
+  if (!fieldsAcceptable(recordArea)) return;
+  bSaveClick();
+}
+
+void RecordEditor::newRecord() {
+  bNewClick();
+  if (edited_ && edited_->state() == DataSetState::Insert)
+    if (QWidget* first = firstField()) first->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* RecordEditor::firstField() const {
+  for (QWidget* w = recordArea->nextInFocusChain(); w && w != recordArea; w = w->nextInFocusChain()) {
+    if (!recordArea->isAncestorOf(w) || !w->isVisibleTo(recordArea) || !w->isEnabled()) continue;
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isReadOnly()) continue;
+    if (auto* text = qobject_cast<QTextEdit*>(w); text && text->isReadOnly()) continue;
+    return w;
+  }
+  return nullptr;
+}
+
 void RecordEditor::focusToolbar() { ToolBar1->setFocus(Qt::OtherFocusReason); }
 
 void RecordEditor::maximise() {
@@ -225,6 +252,12 @@ void RecordEditor::FormClose() {
 }
 
 void RecordEditor::closeEvent(QCloseEvent* e) {
+  const bool mayClose = saveQuestion(
+      hostDialogs(), edited_, [this] { run([this] { saveRecord(); }); }, [this] { run([this] { bCancelClick(); }); });
+  if (!mayClose) {
+    e->ignore();
+    return;
+  }
   run([this] { FormClose(); });
   e->accept();
 }
@@ -260,11 +293,13 @@ bool RecordEditor::handleKey(QKeyEvent* e) {
       e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   std::function<void()> handler;
   if (mods == Qt::NoModifier) {
-    if (e->key() == Qt::Key_F8 && bSave->isEnabled()) handler = [this] { bSaveClick(); };
+    if (e->key() == Qt::Key_F8 && bSave->isEnabled()) handler = [this] { saveRecord(); };
     else if (e->key() == Qt::Key_Escape && bSave->isEnabled()) handler = [this] { bCancelClick(); };
-    else if (e->key() == Qt::Key_Insert && bNew->isEnabled()) handler = [this] { bNewClick(); };
+    else if (e->key() == Qt::Key_Insert && bNew->isEnabled()) handler = [this] { newRecord(); };
   } else if (mods == Qt::ControlModifier && e->key() == Qt::Key_Delete && bSup->isEnabled()) {
     handler = [this] { bSupClick(); };
+  } else if (mods == Qt::ControlModifier && e->key() == Qt::Key_F4) {
+    handler = [this] { closeForm(this); };
   }
   if (!handler) return false;
   run(handler);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "checkededit.h"
 #include "shell.h"
 
 class QHBoxLayout;
@@ -22,7 +23,7 @@ namespace vd {
 class LookupCombo;
 class RichMemo;
 
-class RecordEditor : public QWidget {
+class RecordEditor : public QWidget, public DialogHost {
   Q_OBJECT
  public:
   // `formName` is the window's object name, by which the main window finds it again.
@@ -30,6 +31,7 @@ class RecordEditor : public QWidget {
   ~RecordEditor() override;
 
   AppContext& context() const { return ctx_; }
+  DialogService* hostDialogs() const override;
 
   // The data set whose edit and insert states hold the navigation bar off.
   void setEditedDataSet(DataSet* dataSet);
@@ -68,6 +70,12 @@ class RecordEditor : public QWidget {
   // Editing ended (saved or cancelled): Save and Cancel off; New and the left panel on;
   // navigation bar on.
   void editEnded();
+  // Save (button, F8, the close question): refused while a field holds text that does not read.
+  void saveRecord();
+  // New (button, Ins): the new row is typed from the record panel's first field.
+  void newRecord();
+  // The first field of the record panel that takes typing, in tab order.
+  QWidget* firstField() const;
   // Moves the keyboard focus to the toolbar, so that a field being typed in lets go.
   void focusToolbar();
   void setNavigationEnabled(bool on);

@@ -56,6 +56,7 @@ class TestTfParam : public QObject {
   }
 
   void openingMarksNothingChanged();
+  void foldersInsideTheProgramStayRelative();
   void resizeCountsWithCurrentSizeOnly();
   void saveCases_data();
   void saveCases();
@@ -201,6 +202,18 @@ void TestTfParam::folderBrowsers() {
   QCOMPARE(p->cDirPhoto->text(), QString("/srv/photos"));
   QCOMPARE(p->cDirSauve->text(), QString("/tmp/sauve"));
   QVERIFY(p->bSave->isEnabled());
+}
+
+void TestTfParam::foldersInsideTheProgramStayRelative() {
+  Window w(dir_->path());
+  TfParam* p = w.param;
+  w.t.dialogs.fileAnswers << dir_->path() + "photos" << "/srv/sauvegardes";
+  QTest::mouseClick(p->bDirPhoto, Qt::LeftButton);
+  QTest::mouseClick(p->bDirSauve, Qt::LeftButton);
+  QTest::keyClick(p->t1, Qt::Key_F8);
+  const QStringList lines = dir_->readFile("data/Verdisca.ini").split('\n');
+  QVERIFY2(lines.contains("images=photos"), qPrintable(lines.join('|')));
+  QVERIFY2(lines.contains("sauvegardes=/srv/sauvegardes"), qPrintable(lines.join('|')));
 }
 
 void TestTfParam::closingGivesBackTheWelcomePanel() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "calendardb.h"
+#include "dateedit.h"
 #include "tfajtache.h"
 #include "tfcalendar.h"
 
@@ -27,6 +28,7 @@ class TestTfAjTache : public QObject {
   void storedTask();
   void monthTaskListedInItsMonth();
   void switchingModeResetsTheDate();
+  void typedDateChecked();
   void cancelAddsNothing();
   void longNameCutInSight();
 
@@ -71,6 +73,7 @@ void TestTfAjTache::emptyTitleRefused() {
     ok(d);
     QVERIFY(d.isVisible());
     QCOMPARE(d.cObs->toPlainText(), QString("rempoter"));
+    QTRY_VERIFY(d.cTitre->hasFocus());
     // Spaces are a title.
     QTest::keyClicks(d.cTitre, "  ");
     ok(d);
@@ -147,6 +150,28 @@ void TestTfAjTache::switchingModeResetsTheDate() {
     QCOMPARE(d.cMois->value(), db_.today().month());
     d.reject();
   });
+}
+
+void TestTfAjTache::typedDateChecked() {
+  newTask([&](TfAjTache& d) {
+    d.cDat->setFocus();
+    QTRY_VERIFY(d.cDat->hasFocus());
+    d.cDat->selectAll();
+    QTest::keyClicks(d.cDat, "31022027");
+    ok(d);
+    // Refused once, naming the field; the dialog stays for a correction.
+    QVERIFY(d.isVisible());
+    const QStringList messages = db_.ts.dialogs.texts("message");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains("« Date »"), qPrintable(messages.first()));
+    QTRY_VERIFY(d.cDat->hasFocus());
+    d.cDat->selectAll();
+    QTest::keyClicks(d.cDat, "28/02/2027");
+    ok(d);
+    QVERIFY(!d.isVisible());
+  });
+  QCOMPARE(db_.ts.dialogs.count("message"), 1);
+  QCOMPARE(db_.rows().value(0, "dat").toDate(), QDate(2027, 2, 28));
 }
 
 void TestTfAjTache::cancelAddsNothing() {

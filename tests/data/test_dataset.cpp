@@ -22,17 +22,21 @@ class TestDataSet : public QObject {
   }
   int count(const QString& table) { return fx_.db().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
 
+  // Families, and the genera of the current one.
+  bool openFamiliesAndGenera(Query& fam, Query& gen) {
+    fam.setSql("select * from famille order by lib_fam");
+    gen.setSql("select * from genre where idfamille = :idfamille order by lib_genr");
+    gen.setMaster(&fam);
+    return fam.open() && gen.open();
+  }
+
  private slots:
   void initTestCase() { fx_.connect(); }
   void init() { fx_.resetCollection(); }
 
   void detailFollowsItsMaster() {
     Query fam(fx_.db()), gen(fx_.db());
-    fam.setSql("select * from famille order by lib_fam");
-    gen.setSql("select * from genre where idfamille = :idfamille order by lib_genr");
-    gen.setMaster(&fam);
-    QVERIFY(fam.open());
-    QVERIFY(gen.open());
+    QVERIFY(openFamiliesAndGenera(fam, gen));
     QCOMPARE(fam.value("LIB_FAM").toString(), "Bromeliaceae");
     QCOMPARE(gen.recordCount(), 0);
     QVERIFY(fam.locate("lib_fam", "Orchidaceae"));
@@ -58,6 +62,32 @@ class TestDataSet : public QObject {
     QVERIFY(fam.locate("lib_fam", "Orchidaceae"));
     QVERIFY(fam.locate("lib_fam", "Aizoaceae"));
     QCOMPARE(column(gen, "lib_genr"), QStringList({"Lithops"}));
+  }
+
+  void refusedDetailRowHoldsItsMaster() {
+    Query fam(fx_.db()), gen(fx_.db());
+    QVERIFY(openFamiliesAndGenera(fam, gen));
+    QVERIFY(fam.locate("lib_fam", "Orchidaceae"));
+    const int orchid = fam.value("idfamille").toInt();
+    int refusals = 0;
+    gen.beforePost = [&](vd::DataSet& ds) {
+      if (ds.value("lib_genr").toString().isEmpty()) {
+        ++refusals;
+        throw vd::Abort();
+      }
+    };
+    QVERIFY(gen.append());
+    gen.setValue("idfamille", orchid);
+    // The master does not move away from a detail row its check refuses: the row waits.
+    QVERIFY(!fam.first());
+    QCOMPARE(refusals, 1);
+    QCOMPARE(fam.value("idfamille").toInt(), orchid);
+    QCOMPARE(gen.state(), DataSetState::Insert);
+    // Completed, it is stored with its master, which then moves.
+    gen.setValue("lib_genr", "Vanda");
+    QVERIFY(fam.first());
+    QCOMPARE(gen.state(), DataSetState::Browse);
+    QCOMPARE(fx_.db().scalar("select idfamille from genre where lib_genr = 'Vanda'").toInt(), orchid);
   }
 
   void clientOrderAndFilter_data() {
@@ -356,6 +386,33 @@ class TestDataSet : public QObject {
     QCOMPARE(q.value("lib_fam").toString(), "cactaceae");
     q.cancel();
     QCOMPARE(q.recordCount(), 3);
+  }
+
+  // A value that does not read as the column's type is refused under the name the user sees.
+  void unreadableValueNamesTheField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("label given by the window") << "prix" << "Prix payé" << "« 12 euros » n'est pas une valeur correcte pour le champ « Prix payé ».";
+    QTest::newRow("known column") << "prix" << "" << "« 12 euros » n'est pas une valeur correcte pour le champ « Prix d'achat ».";
+    QTest::newRow("date") << "dacq" << "" << "« 12 euros » n'est pas une valeur correcte pour le champ « Date d'acquisition ».";
+  }
+  void unreadableValueNamesTheField() {
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, expected);
+    Query q(fx_.db());
+    q.setSql("select idplante, prix, dacq from plante");
+    QVERIFY(q.open());
+    if (!label.isEmpty()) q.setDisplayLabel(field, label);
+    try {
+      q.setValue(field, "12 euros");
+      QFAIL("a text that is not a value was taken");
+    } catch (const vd::DbError& e) {
+      QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
+      QVERIFY2(!e.message().contains("« " + field + " »"), qPrintable(e.message()));
+    }
+    q.cancel();
   }
 
   void onlyTheRowsOwnColumnsAreWritten() {

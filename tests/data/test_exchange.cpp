@@ -288,9 +288,8 @@ class TestExchange : public QObject {
     t_.allow();
     const QStringList messages = t_.ts.dialogs.texts();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.first().startsWith("Erreur lors de l'importation"), qPrintable(messages.first()));
-    // Open fault: a refused label sometimes loses its reason.
-    if (!messages.first().startsWith("Erreur lors de l'importation\n")) qWarning("known fault: reason lost");
+    // The reason follows on the next line.
+    QVERIFY2(messages.first().startsWith("Erreur lors de l'importation\n"), qPrintable(messages.first()));
     QCOMPARE(t_.snapshot(), before);
     QVERIFY(!t_.db().inTransaction());
   }

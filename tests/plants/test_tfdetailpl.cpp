@@ -2,11 +2,16 @@
 // saving, refusals by the database and deletion.
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTableView>
 #include <QTabWidget>
 
+#include "dateedit.h"
+#include "elidedlabel.h"
 #include "sheetfixture.h"
 
 using namespace vd;
@@ -24,6 +29,40 @@ class TestTfDetailPl : public QObject {
     if (f.qPlante().value("typ").toString().isEmpty()) f.choose("cType", "Botanique");
     f.type("cEsp", esp);
     if (!var.isEmpty()) f.type("cVar", var);
+  }
+
+  // The history tab of the shown plant, opened as a user opens it.
+  QTableView* historyGrid(const QString& name) {
+    auto* tabs = f.find<QTabWidget>("PageControl1");
+    const int i = tabs->indexOf(f.widget("TabSoins"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    auto* grid = f.find<QTableView>(name);
+    if (!QTest::qWaitFor([grid] { return grid->isVisible(); })) return nullptr;
+    return grid;
+  }
+  // A context-menu item, as the menu runs it once opened.
+  bool menuItem(QWidget* grid, const QString& menuName, const QString& item) {
+    auto* menu = grid->findChild<QMenu*>(menuName);
+    if (!menu) return false;
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions())
+      if (a->objectName() == menuName + item && a->isEnabled()) {
+        a->trigger();
+        return true;
+      }
+    return false;
+  }
+  // Types into a cell, whose editor stays open.
+  QWidget* typeCell(QTableView* grid, const QString& field, const QString& text) {
+    auto& ds = static_cast<DataSet&>(*grid->model());
+    const QModelIndex i = ds.index(ds.recNo(), ds.fieldIndex(field));
+    grid->setFocus();
+    grid->setCurrentIndex(i);
+    QTest::keyClicks(grid, text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor->parentWidget() != grid->viewport()) return nullptr;
+    QTest::keyClicks(editor, text.mid(1));
+    return editor;
   }
 
  private slots:
@@ -58,7 +97,7 @@ class TestTfDetailPl : public QObject {
     QVERIFY(!f.enabled("bNew") && !f.enabled("bSup") && !f.enabled("Panel2") && !f.enabled("cListeChoix"));
     QVERIFY(!f.shell.navigationEnabled);
     QCOMPARE(f.find<QTabWidget>("PageControl1")->currentWidget()->objectName(), QString("TabDescript"));
-    QVERIFY(f.find<QDateEdit>("cDatSep")->isReadOnly());
+    QVERIFY(f.find<DateEdit>("cDatSep")->isReadOnly());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(f.qPlante().state(), DataSetState::Browse);
@@ -91,6 +130,105 @@ class TestTfDetailPl : public QObject {
     QCOMPARE(f.find<QLineEdit>("cVar")->text(), QString("Grise"));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(f.value("select count(*) from plante").toInt(), before);
+  }
+
+  void typedDatesAndNumbers_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");  // invalid: refused
+    QTest::addColumn<QString>("label");
+    QTest::newRow("acquisition date in digits") << "cDacq" << "15032024" << "dacq" << QVariant(QDate(2024, 3, 15)) << "";
+    QTest::newRow("31 February") << "cDacq" << "31022024" << "dacq" << QVariant() << "Date d'acquisition";
+    QTest::newRow("negative temperature") << "cTempmini" << "-3" << "temp_mini" << QVariant(-3.0) << "";
+    QTest::newRow("price with a comma") << "cPrix" << "12,5" << "prix" << QVariant(12.5) << "";
+    QTest::newRow("price with a unit") << "cPrix" << "12 euros" << "prix" << QVariant() << "Prix d'achat";
+    QTest::newRow("interval in letters") << "cIntRempot" << "six" << "intrempot" << QVariant() << "Interval rempotage";
+  }
+  void typedDatesAndNumbers() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, label);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    const QString sql = "select " + column + " from plante where idplante = " + QString::number(f.ids.alba);
+    const QVariant before = f.value(sql);
+    auto* tabs = f.find<QTabWidget>("PageControl1");
+    auto* e = f.find<QLineEdit>(field);
+    if (!e->isVisible()) {
+      const int culture = tabs->indexOf(f.widget("TabCult"));
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(culture).center());
+      QTRY_VERIFY(e->isVisible());
+    }
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    e->selectAll();
+    QTest::keyClicks(e, typed);
+    QTest::keyClick(e, Qt::Key_F8);
+    if (stored.isValid()) {
+      QVERIFY2(f.ts.dialogs.calls.isEmpty(), qPrintable(f.ts.dialogs.texts().join('|')));
+      QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+      if (stored.typeId() == QMetaType::QDate) QCOMPARE(f.value(sql).toDate(), stored.toDate());
+      else QCOMPARE(f.value(sql).toDouble(), stored.toDouble());
+      return;
+    }
+    // One message naming the label, never the column; nothing stored, the row still in editing.
+    QCOMPARE(f.ts.dialogs.calls.size(), 1);
+    const QString message = f.ts.dialogs.calls.first().text;
+    QVERIFY2(message.contains("« " + label + " »") && !message.contains(column), qPrintable(message));
+    QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+    QCOMPARE(f.value(sql), before);
+    QTRY_VERIFY(e->hasFocus());
+  }
+
+  void historyCellStillOpen_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("saved by Enregistrer") << "Enregistrer";
+    QTest::newRow("dropped by Annuler") << "Annuler";
+  }
+  void historyCellStillOpen() {
+    QFETCH(QString, item);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QTableView* grid = historyGrid("lHisto");
+    QVERIFY(grid);
+    QVERIFY(menuItem(grid, "PopupHisto", "Nouveau"));
+    QWidget* obs = typeCell(grid, "obshisto", "Division");
+    QVERIFY2(obs && obs->objectName() == "memoEditor", obs ? qPrintable(obs->objectName()) : "no editor");
+    // The date is typed into its own editor, which is still open when the menu runs.
+    QWidget* date = typeCell(grid, "dhisto", "15032024");
+    QVERIFY2(qobject_cast<DateEdit*>(date), date ? qPrintable(date->metaObject()->className()) : "no editor");
+    QVERIFY(date->isVisible());
+    QVERIFY(menuItem(grid, "PopupHisto", item));
+    const QString sql = "select count(*) from histo where idplante = " + QString::number(f.ids.alba);
+    QVERIFY2(f.ts.dialogs.calls.isEmpty(), qPrintable(f.ts.dialogs.texts().join('|')));
+    QCOMPARE(f.value(sql).toInt(), item == "Enregistrer" ? 1 : 0);
+    QCOMPARE(f.form->qHisto().state(), DataSetState::Browse);
+    if (item == "Enregistrer")
+      QCOMPARE(f.value("select dhisto from histo where obshisto = 'Division'").toDate(), QDate(2024, 3, 15));
+  }
+
+  void historyRefusalShownOnce() {
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QTableView* grid = historyGrid("lHisto");
+    QVERIFY(grid);
+    // A message box takes the focus while it is shown, as a real one does.
+    f.ts.dialogs.onMessage = [](const DialogCall&) {
+      QWidget box;
+      box.show();
+      box.activateWindow();
+      (void)QTest::qWaitForWindowActive(&box);
+    };
+    QVERIFY(menuItem(grid, "PopupHisto", "Nouveau"));
+    QWidget* obs = typeCell(grid, "obshisto", "Sans date");
+    QVERIFY(obs);
+    // Leaving the grid posts the row, which is refused for want of a date: one message.
+    QTest::mouseClick(f.find<QTableView>("lRempot")->viewport(), Qt::LeftButton);
+    QTRY_COMPARE(f.ts.dialogs.texts(), QStringList{"Date obligatoire"});
+    QTest::qWait(50);
+    f.ts.dialogs.onMessage = nullptr;
+    QCOMPARE(f.ts.dialogs.texts(), QStringList{"Date obligatoire"});
+    QCOMPARE(f.form->qHisto().state(), DataSetState::Insert);
   }
 
   void copyNumbersFollowTheName() {
@@ -148,6 +286,80 @@ class TestTfDetailPl : public QObject {
              !(parentsTyped && parentsEnabled));
   }
 
+  void closeAsksToSave_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Oui saves and closes") << int(mbYes) << true << "rubra";
+    QTest::newRow("Non drops the change and closes") << int(mbNo) << true << "";
+    QTest::newRow("Annuler keeps the sheet") << int(mbCancel) << false << "";
+  }
+  void closeAsksToSave() {
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.type("cVar", "rubra");
+    QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+    f.ts.dialogs.answers.enqueue(answer);
+    QCOMPARE(f.form->close(), closed);
+    QCOMPARE(f.ts.dialogs.texts(), QStringList{"Enregistrer les modifications ?"});
+    QCOMPARE(f.ts.dialogs.calls.first().buttons, (QList<int>{mbYes, mbNo, mbCancel}));
+    QCOMPARE(f.value("select coalesce(var, '') from plante where idplante = :p", {{"p", f.ids.alba}}).toString(),
+             stored);
+    QCOMPARE(f.form->isVisible(), !closed);
+    if (!closed) QCOMPARE(f.qPlante().state(), DataSetState::Edit);
+  }
+
+  void hybridSpeciesSavedFromItsField() {
+    f.showEmptyLevels();
+    QVERIFY(f.pick({"Bromeliaceae", "Tillandsia", "Especes"}));
+    QTest::keyClick(f.tree(), Qt::Key_Insert);
+    f.choose("cType", "Hybride");
+    // Typed, then saved with F8 without leaving the field.
+    f.type("cEsp", "peace lily");
+    f.save();
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+    QCOMPARE(f.value("select esp from plante where idsgenre = :s", {{"s", f.ids.especes}}).toString(),
+             QString("Peace lily"));
+  }
+
+  void filterLeavingNoPlantDisablesPlantActions() {
+    f.db().exec("update plante set stk = 1 where idplante = :p", {{"p", f.ids.gone}});
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QVERIFY(f.enabled("bSup") && f.enabled("bTache"));
+    // No plant has left the collection: the list of those shows none.
+    f.choose("cListeChoix", "Plantes sorties");
+    QTRY_VERIFY(f.find<QLineEdit>("cEsp")->text().isEmpty());
+    for (const char* name : {"bSup", "bCopier", "bDeplacer", "bExport", "bMail", "bTache", "bImp", "bRechWeb"})
+      QVERIFY2(!f.enabled(name), name);
+  }
+
+  void longNameKeepsTheToolbar() {
+    const QString esp = "alba" + QString("x").repeated(76);
+    f.db().exec("update plante set esp = :e where idplante = :p", {{"e", esp}, {"p", f.ids.alba}});
+    f.form->resize(1024, 700);
+    f.form->FormActivate();
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    auto* title = f.find<ElidedLabel>("lNom");
+    QTRY_VERIFY(title->text().contains(esp));
+    QVERIFY(title->shownText().endsWith(QChar(0x2026)));
+    // Save and Delete stay on the toolbar, in sight; no overflow menu.
+    QWidget* header = f.widget("BarHeader");
+    for (const char* name : {"bSave", "bSup", "bNew", "bCancel", "bTache", "bexit"}) {
+      QWidget* b = f.widget(name);
+      QVERIFY2(b->isVisible(), name);
+      const QRect r(b->mapTo(header, QPoint(0, 0)), b->size());
+      QVERIFY2(header->rect().contains(r), name);
+    }
+    for (QWidget* ext : header->findChildren<QWidget*>("qt_toolbar_ext_button")) QVERIFY(!ext->isVisible());
+    // Every button has its action and is offered; Export has its own picture.
+    for (const char* name : {"bCopier", "bDeplacer", "bExport", "bMail", "bImp", "bRech", "bIPNI", "bNewXML"})
+      QVERIFY2(f.widget(name)->isVisible(), name);
+    QVERIFY(f.find<QToolButton>("bExport")->icon().pixmap(24).toImage() !=
+            f.find<QToolButton>("bSave")->icon().pixmap(24).toImage());
+  }
+
   void noDormancyEmptiesTheDormancyNeeds() {
     f.db().exec("update plante set repos = 'Hiver', tempr = 8, lumr = 2, airr = 20, hygror = 14, arrosr = 17, "
                 "engr = 24, tempa = 9 where idplante = :p",
@@ -174,14 +386,14 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     auto* stk = f.find<QCheckBox>("cStk");
     QVERIFY(stk->isChecked());
-    QVERIFY(f.find<QDateEdit>("cDatSep")->isReadOnly());
+    QVERIFY(f.find<DateEdit>("cDatSep")->isReadOnly());
     QVERIFY(f.find<QLineEdit>("cCauseSep")->isReadOnly());
     QTest::mouseClick(stk, Qt::LeftButton, {}, QPoint(5, stk->height() / 2));
     QCOMPARE(f.qPlante().state(), DataSetState::Edit);
-    QVERIFY(!f.find<QDateEdit>("cDatSep")->isReadOnly());
+    QVERIFY(!f.find<DateEdit>("cDatSep")->isReadOnly());
     QVERIFY(!f.find<QLineEdit>("cCauseSep")->isReadOnly());
     QVERIFY(f.enabled("cRaisonsep") && !f.find<QLineEdit>("cPrixsep")->isReadOnly());
-    f.find<QDateEdit>("cDatSep")->setDate(QDate(2026, 3, 1));
+    f.type("cDatSep", "01032026");
     f.type("cCauseSep", "Pourriture");
     f.type("cPrixsep", "4");
     f.choose("cRaisonsep", "Plante perdue");
@@ -284,9 +496,7 @@ class TestTfDetailPl : public QObject {
     }
     const int before = f.value("select count(*) from plante").toInt();
     f.save();
-    // Open fault: through the shared field links the server's refusal is not always shown.
-    if (f.ts.dialogs.texts("message") != QStringList{message})
-      QSKIP("known fault: the refusal of a value outside the code page is not shown by the sheet");
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList{message});
     QCOMPARE(f.qPlante().state(), DataSetState::Insert);
     QCOMPARE(f.find<QLineEdit>(field)->text(), text);
     QCOMPARE(f.value("select count(*) from plante").toInt(), before);
@@ -315,8 +525,7 @@ class TestTfDetailPl : public QObject {
     f.save();
     f.db().execText("drop trigger vd_refuse_syn");
     f.db().execText("drop trigger vd_refuse_synu");
-    // Open fault: the refusal is not always shown, though nothing is stored (checked below).
-    if (f.ts.dialogs.texts("message") != QStringList{"synonyme refusé"}) qWarning("known fault: refusal not shown");
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList{"synonyme refusé"});
     QCOMPARE(f.value("select count(*) from plante").toInt(), before);
     QCOMPARE(f.value("select count(*) from plante where esp in ('nova', 'bicolorata')").toInt(), 0);
     QVERIFY(!f.db().inTransaction());

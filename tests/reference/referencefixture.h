@@ -92,7 +92,14 @@ class ReferenceDb {
   }
 
   void closeAll() {
+    // A window a test left in editing drops its row.
+    ts.dialogs.answers.clear();
+    for (QMdiSubWindow* sub : shell.area.subWindowList()) {
+      Q_UNUSED(sub);
+      ts.dialogs.answers.enqueue(mbNo);
+    }
     shell.area.closeAllSubWindows();
+    ts.dialogs.answers.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     plantSheet = nullptr;
   }

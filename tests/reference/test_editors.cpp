@@ -37,6 +37,10 @@ class TestEditors : public ReferenceTest {
   void duplicateRefusedRowStaysInEditing();
   void keysThatMustNotAct_data();
   void keysThatMustNotAct();
+  void newPutsFocusInFirstField_data();
+  void newPutsFocusInFirstField();
+  void closeAsksToSave_data();
+  void closeAsksToSave();
   void closingGivesNavigationBack_data();
   void closingGivesNavigationBack();
   void singleInstance();
@@ -198,6 +202,77 @@ void TestEditors::keysThatMustNotAct() {
   QCOMPARE(db->snapshot(), before);
 }
 
+void TestEditors::newPutsFocusInFirstField_data() {
+  QTest::addColumn<QString>("form");
+  for (const char* f : {"fFamille", "fGenre", "fSGenre", "fProduct", "fLibCult"}) QTest::newRow(f) << f;
+}
+
+void TestEditors::newPutsFocusInFirstField() {
+  QFETCH(QString, form);
+  QWidget* w = db->openAny(form);
+  auto* name = control<QLineEdit>(w, editorOf(form).nameField);
+  auto* tree = control(w, "DBTreeView1");
+  tree->setFocus();
+  QTRY_VERIFY(tree->hasFocus());
+  // Ins from the tree: the user types the new name at once.
+  QTest::keyClick(tree, Qt::Key_Insert);
+  QTRY_VERIFY(name->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "neuve");
+  QCOMPARE(name->text().toLower(), QString("neuve"));
+  QTest::keyClick(name, Qt::Key_Escape);
+  // The button does the same.
+  tree->setFocus();
+  click(w, "bNew");
+  QTRY_VERIFY(name->hasFocus());
+}
+
+void TestEditors::closeAsksToSave_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("closed");
+  QTest::addColumn<bool>("stored");
+  QTest::addColumn<QStringList>("messages");
+  const QString q = "Enregistrer les modifications ?";
+  QTest::newRow("Oui saves and closes") << "rosaceae" << "button" << int(mbYes) << true << true << QStringList{q};
+  QTest::newRow("Oui with a refused row stays open")
+      << "   " << "Ctrl+F4" << int(mbYes) << false << false << QStringList{q, "Famille obligatoire"};
+  QTest::newRow("Non drops the row and closes") << "rosaceae" << "main window" << int(mbNo) << true << false
+                                                << QStringList{q};
+  QTest::newRow("Annuler keeps the window") << "rosaceae" << "Ctrl+F4" << int(mbCancel) << false << false
+                                            << QStringList{q};
+}
+
+void TestEditors::closeAsksToSave() {
+  QFETCH(QString, typed);
+  QFETCH(QString, how);
+  QFETCH(int, answer);
+  QFETCH(bool, closed);
+  QFETCH(bool, stored);
+  QFETCH(QStringList, messages);
+  QWidget* w = db->openAny("fFamille");
+  auto* name = control<QLineEdit>(w, "cFamille");
+  click(w, "bNew");
+  QTest::keyClicks(name, typed);
+  db->ts.dialogs.answers.enqueue(answer);
+  if (how == "button") click(w, "bexit");
+  else if (how == "Ctrl+F4") QTest::keyClick(name, Qt::Key_F4, Qt::ControlModifier);
+  else db->shell.area.closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(db->ts.dialogs.texts(), messages);
+  const DialogCall question = db->ts.dialogs.calls.first();
+  QCOMPARE(question.buttons, (QList<int>{mbYes, mbNo, mbCancel}));
+  QCOMPARE(db->isOpen("fFamille"), !closed);
+  QCOMPARE(db->count("famille", "lib_fam = 'Rosaceae'"), stored ? 1 : 0);
+  if (closed) {
+    QVERIFY(db->shell.navigationEnabled());
+    return;
+  }
+  // Still open: the new row waits in insertion, Save offered.
+  QCOMPARE(qobject_cast<RecordEditor*>(w)->editedDataSet()->state(), DataSetState::Insert);
+  QVERIFY(control(w, "bSave")->isEnabled());
+}
+
 void TestEditors::closingGivesNavigationBack_data() {
   QTest::addColumn<QString>("form");
   QTest::addColumn<int>("affichBrowser");
@@ -215,7 +290,9 @@ void TestEditors::closingGivesNavigationBack() {
   QCOMPARE(w->parentWidget()->isMaximized(), true);
   QTest::keyClicks(control<QLineEdit>(w, editorOf(form).nameField), "x");
   QVERIFY(!db->shell.navigationEnabled());
+  db->ts.dialogs.answers.enqueue(mbNo);
   click(w, "bexit");
+  QCOMPARE(db->ts.dialogs.texts(), QStringList{"Enregistrer les modifications ?"});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(!db->isOpen(form));
   QVERIFY(db->shell.navigationEnabled());

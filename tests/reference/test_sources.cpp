@@ -19,6 +19,7 @@ class TestSources : public ReferenceTest {
   void siteWithoutScheme_data();
   void siteWithoutScheme();
   void typedCaseAndMailPicture();
+  void mailWithoutDomainRefused();
   void mailAndSiteOnDoubleClick();
   void plantsOfTheSource();
   void usedRowsAreNotDeleted_data();
@@ -66,6 +67,24 @@ void TestSources::typedCaseAndMailPicture() {
   QCOMPARE(r[0].toString(), QString("THONON-LES-BAINS"));
   QCOMPARE(r[1].toString(), QString("FRANCE"));
   QCOMPARE(r[2].toString(), QString("jeanpaul.dupont@orange.fr"));
+}
+
+void TestSources::mailWithoutDomainRefused() {
+  auto* w = db->open<TfProduct>("fProduct");
+  QVERIFY(pickNode(w, "Serres du Lac"));
+  QTest::keyClicks(w->cmail, "jean@orange");
+  QTest::keyClick(w->cmail, Qt::Key_F8);
+  // Refused once, naming the field; the row waits in editing and the field has the focus.
+  QCOMPARE(db->ts.dialogs.calls.size(), 1);
+  QVERIFY2(db->ts.dialogs.calls.first().text.contains("« Adresse mail »"), qPrintable(db->ts.dialogs.calls.first().text));
+  QVERIFY(db->value("select email from product where idprod = 5").isNull());
+  QCOMPARE(w->qProduct.state(), DataSetState::Edit);
+  QTRY_VERIFY(w->cmail->hasFocus());
+  QTest::keyClick(w->cmail, Qt::Key_End);
+  QTest::keyClicks(w->cmail, ".fr");
+  QTest::keyClick(w->cmail, Qt::Key_F8);
+  QCOMPARE(db->ts.dialogs.calls.size(), 1);
+  QCOMPARE(db->value("select email from product where idprod = 5").toString(), QString("jean@orange.fr"));
 }
 
 void TestSources::mailAndSiteOnDoubleClick() {
@@ -179,6 +198,9 @@ void TestSources::creerProduct_data() {
 
 void TestSources::creerProduct() {
   QFETCH(bool, save);
+  // Opened from the plant sheet while another window was opened after it.
+  QVERIFY(db->openAny("fDetailPl"));
+  QVERIFY(db->openAny("fFamille"));
   auto* w = db->open<TfProduct>("fProduct");
   db->nav.IdProdNouveau = 0;
   w->CreerProduct();
@@ -192,6 +214,9 @@ void TestSources::creerProduct() {
   const QVariant id = db->value("select idprod from product where nom = 'Orchidees d''Alsace'");
   QCOMPARE(db->nav.IdProdNouveau, save ? id.toInt() : 0);
   QCOMPARE(id.isNull(), !save);
+  // The plant sheet comes back to the front, where its activation takes the new source.
+  QVERIFY(db->shell.area.activeSubWindow());
+  QCOMPARE(db->shell.area.activeSubWindow()->widget()->objectName(), QString("fDetailPl"));
   // An activation ends the creation mode.
   w = db->open<TfProduct>("fProduct");
   QVERIFY(!w->creationMode());

@@ -8,48 +8,51 @@
 namespace vd::test {
 
 int ScriptedDialogs::messageDlg(const QString& msg, MsgType type, const QList<int>& buttons, int def) {
-  calls.append({"message", msg, type, buttons, def});
+  calls.append({"message", msg, type, buttons, def, {}});
+  if (onMessage) onMessage(calls.last());
   if (!answers.isEmpty()) return answers.dequeue();
   return buttons.contains(def) ? def : (buttons.isEmpty() ? mbOK : buttons.first());
 }
 
-void ScriptedDialogs::notice(const QString& msg) { calls.append({"notice", msg, MsgType::Information, {mbOK}, mbOK}); }
+void ScriptedDialogs::notice(const QString& msg) { calls.append({"notice", msg, MsgType::Information, {mbOK}, mbOK, {}}); }
 
 void ScriptedDialogs::defaultErrorBox(const QString& msg) {
-  calls.append({"error", msg, MsgType::Error, {mbOK}, mbOK});
+  calls.append({"error", msg, MsgType::Error, {mbOK}, mbOK, {}});
 }
 
-QString ScriptedDialogs::nextFile(const QString& kind, const QString& title) {
-  calls.append({kind, title, MsgType::Information, {}, 0});
+QString ScriptedDialogs::nextFile(const QString& kind, const QString& title, const QString& dir) {
+  calls.append({kind, title, MsgType::Information, {}, 0, dir});
   return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-QString ScriptedDialogs::openFileName(const QString& title, const QString&, const QString&) {
-  return nextFile("open", title);
+QString ScriptedDialogs::openFileName(const QString& title, const QString& dir, const QString&) {
+  return nextFile("open", title, dir);
 }
-QString ScriptedDialogs::saveFileName(const QString& title, const QString&, const QString&) {
-  return nextFile("save", title);
+QString ScriptedDialogs::saveFileName(const QString& title, const QString& dir, const QString&) {
+  return nextFile("save", title, dir);
 }
-QString ScriptedDialogs::existingDirectory(const QString& title, const QString&) { return nextFile("dir", title); }
+QString ScriptedDialogs::existingDirectory(const QString& title, const QString& start) {
+  return nextFile("dir", title, start);
+}
 
 std::optional<QColor> ScriptedDialogs::chooseColor(const QColor&) {
-  calls.append({"color", QString(), MsgType::Information, {}, 0});
+  calls.append({"color", QString(), MsgType::Information, {}, 0, {}});
   return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
 
 // The call's text is the family offered, so tests see what the dialog started from.
 std::optional<QFont> ScriptedDialogs::chooseFont(const QFont& initial) {
-  calls.append({"font", initial.family(), MsgType::Information, {}, 0});
+  calls.append({"font", initial.family(), MsgType::Information, {}, 0, {}});
   return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
 }
 
 bool ScriptedDialogs::printSetup(QPrinter*) {
-  calls.append({"print", QString(), MsgType::Information, {}, 0});
+  calls.append({"print", QString(), MsgType::Information, {}, 0, {}});
   return !answers.isEmpty() ? answers.dequeue() == mbOK : true;
 }
 
 int ScriptedDialogs::execDialog(QWidget* dialog) {
-  calls.append({"exec", dialog ? dialog->objectName() : QString(), MsgType::Information, {}, 0});
+  calls.append({"exec", dialog ? dialog->objectName() : QString(), MsgType::Information, {}, 0, {}});
   if (onExec) return onExec(dialog);
   return answers.isEmpty() ? 0 : answers.dequeue();
 }

@@ -15,6 +15,7 @@ struct DialogCall {
   MsgType type = MsgType::Information;
   QList<int> buttons;
   int defaultButton = 0;
+  QString dir;  // folder or file a file dialog starts from
 };
 
 class ScriptedDialogs : public DialogService {
@@ -26,6 +27,8 @@ class ScriptedDialogs : public DialogService {
   QQueue<std::optional<QFont>> fontAnswers;  // nothing queued = cancelled
   // Called with the dialog before execDialog returns its answer, to fill it as a user would.
   std::function<int(QWidget*)> onExec;
+  // Called while a message is shown, e.g. to take the focus away as a real message box does.
+  std::function<void(const DialogCall&)> onMessage;
 
   int messageDlg(const QString& msg, MsgType type, const QList<int>& buttons, int def) override;
   void notice(const QString& msg) override;
@@ -43,7 +46,7 @@ class ScriptedDialogs : public DialogService {
   void clear() { calls.clear(); }
 
  private:
-  QString nextFile(const QString& kind, const QString& title);
+  QString nextFile(const QString& kind, const QString& title, const QString& dir);
 };
 
 class RecordingDesktop : public DesktopService {
@@ -52,6 +55,8 @@ class RecordingDesktop : public DesktopService {
   QList<QPair<QString, QStringList>> started;
   QList<MailRequest> mails;
   int mailResult = 0;
+  // Called while the mail client has the message, e.g. to read its attachments.
+  std::function<void(const MailRequest&)> onMail;
   bool startResult = true;
 
   bool openUrl(const QString& a) override { openedUrls << a; return true; }
@@ -60,7 +65,11 @@ class RecordingDesktop : public DesktopService {
     started.append({p, args});
     return startResult;
   }
-  int sendMail(const MailRequest& m) override { mails << m; return mailResult; }
+  int sendMail(const MailRequest& m) override {
+    mails << m;
+    if (onMail) onMail(m);
+    return mailResult;
+  }
 };
 
 class FixedClock : public Clock {

@@ -85,6 +85,15 @@ struct Classification {
     return at;
   }
 
+  // A click on the node's expand arrow, left of its text.
+  void clickArrow(const QString& path) {
+    const QModelIndex i = find(path);
+    QVERIFY2(i.isValid(), qPrintable(path));
+    tree.scrollTo(i);
+    const QRect r = tree.visualRect(i);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(r.left() - tree.indentation() / 2, r.center().y()));
+  }
+
   void click(const QString& path) {
     const QModelIndex i = find(path);
     QVERIFY2(i.isValid(), qPrintable(path));
@@ -140,6 +149,15 @@ void TestDataTree::pickingMovesTheDataSets() {
   QCOMPARE(c.qSGenre.value("idsgenre").toInt(), 2);
   QCOMPARE(c.tree.currentLevel(), 2);
   QCOMPARE(changed.last().first().toInt(), 2);
+
+  // Opening a branch by its arrow makes it current, also one already read.
+  c.clickArrow("Cactaceae");
+  QVERIFY(!c.tree.isExpanded(c.find("Cactaceae")));
+  c.clickArrow("Cactaceae");
+  QVERIFY(c.tree.isExpanded(c.find("Cactaceae")));
+  QCOMPARE(c.qFamille.value("idfamille").toInt(), 2);
+  QCOMPARE(c.tree.currentIndex(), c.find("Cactaceae"));
+  c.click("Araceae/Anthurium/Hybride");
 
   // A family without genera reads as a leaf once picked.
   c.click("Orchidaceae");

@@ -11,6 +11,7 @@
 #include "fieldlink.h"
 #include "lookupcombo.h"
 #include "memtable.h"
+#include "numberedit.h"
 #include "picturevalidator.h"
 #include "richmemo.h"
 #include "rtf.h"
@@ -19,7 +20,7 @@ using namespace vd;
 
 namespace {
 
-enum class Kind { Line, Check, Combo, Lookup, Date, Spin, Memo, Text };
+enum class Kind { Line, Check, Combo, Lookup, Date, Number, Spin, Memo, Text };
 
 // Two rows of a plant-like table, and a list of sources for the lookup.
 struct Fixture {
@@ -65,6 +66,7 @@ QWidget* makeControl(Kind kind, Fixture& rows) {
       return c;
     }
     case Kind::Date: return new DateEdit;
+    case Kind::Number: return new NumberEdit;
     case Kind::Spin: return new QSpinBox;
     case Kind::Memo: return new RichMemo;
     case Kind::Text: return new QPlainTextEdit;
@@ -78,7 +80,6 @@ QString shown(QWidget* w) {
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* b = qobject_cast<QCheckBox*>(w)) return b->isChecked() ? "oui" : "non";
-  if (auto* d = qobject_cast<DateEdit*>(w)) return d->isNull() ? QString() : d->date().toString("dd/MM/yyyy");
   if (auto* s = qobject_cast<QSpinBox*>(w)) return QString::number(s->value());
   return {};
 }
@@ -98,14 +99,10 @@ void userChanges(QWidget* w, const QString& input) {
     e->selectAll();
     if (input.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
     else QTest::keyClicks(e, input);
+    // A date or a number is handed on once the user is done with it.
+    if (qobject_cast<CheckedEdit*>(e)) QTest::keyClick(e, Qt::Key_Return);
   } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
-  } else if (auto* d = qobject_cast<DateEdit*>(w)) {
-    d->setCurrentSectionIndex(0);
-    auto* le = d->findChild<QLineEdit*>();
-    le->selectAll();
-    QTest::keyClick(d, Qt::Key_Delete);
-    QTest::keyClicks(d, input);
   } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
     s->selectAll();
     QTest::keyClicks(s, input);
@@ -148,6 +145,7 @@ void TestFieldLink::followsRows_data() {
   QTest::newRow("combo by item data") << Kind::Combo << "typ" << "Botanique" << "Hybride";
   QTest::newRow("lookup, then NULL key") << Kind::Lookup << "idprod" << "Jardinerie" << "";
   QTest::newRow("date, then NULL") << Kind::Date << "dacq" << "12/04/2020" << "";
+  QTest::newRow("number with a decimal comma, then NULL") << Kind::Number << "prix" << "25,5" << "";
   QTest::newRow("spin") << Kind::Spin << "numpl" << "1" << "3";
   QTest::newRow("rich text, then NULL") << Kind::Memo << "obs" << "Fleur rose" << "";
   QTest::newRow("plain text, then NULL") << Kind::Text << "esp" << "labiata" << "nobile";
@@ -183,7 +181,11 @@ void TestFieldLink::typingEditsRow_data() {
   QTest::newRow("combo stores item data") << Kind::Combo << "typ" << "down" << QVariant("H");
   QTest::newRow("lookup stores key") << Kind::Lookup << "idprod" << "down" << QVariant(3);
   QTest::newRow("date typed") << Kind::Date << "dacq" << "03052021" << QVariant(QDate(2021, 5, 3));
+  QTest::newRow("date typed with slashes") << Kind::Date << "dacq" << "3/5/2021" << QVariant(QDate(2021, 5, 3));
   QTest::newRow("date cleared") << Kind::Date << "dacq" << "" << QVariant();
+  QTest::newRow("number typed with a comma") << Kind::Number << "prix" << "12,75" << QVariant(12.75);
+  QTest::newRow("negative number") << Kind::Number << "prix" << "-3" << QVariant(-3.0);
+  QTest::newRow("number emptied in its field") << Kind::Number << "prix" << "" << QVariant();
   QTest::newRow("spin") << Kind::Spin << "numpl" << "7" << QVariant(7);
   QTest::newRow("rich text") << Kind::Memo << "obs" << "Odorante" << QVariant("Odorante");
   QTest::newRow("plain text") << Kind::Text << "esp" << "Andes" << QVariant("Andes");
