@@ -34,8 +34,9 @@ void CheckedEdit::focusOutEvent(QFocusEvent* e) {
   // A message box or a popup taking the focus is not the user leaving the field.
   const bool leaving = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
   // A button clicked from the field checks it itself when it saves (one message, not two);
-  // Cancel has nothing to check.
-  const bool toButton = qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr;
+  // Cancel has nothing to check. Tab onto a button is leaving the field.
+  const bool toButton = e->reason() == Qt::MouseFocusReason &&
+                        qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr;
   if (leaving && !toButton && isVisible()) checkEntry();
 }
 

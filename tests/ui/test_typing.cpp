@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -76,6 +77,7 @@ class TestTyping : public QObject {
   void numbers();
   void pastedTextIsRefusedNotEmptied();
   void saveChecksFieldsStillBeingTyped();
+  void tabToAButtonStillChecks();
   void calendarOpensOnTodayInFrench();
   void calendarOpensOnTheFieldsDate();
 };
@@ -189,6 +191,18 @@ void TestTyping::saveChecksFieldsStillBeingTyped() {
   QVERIFY(fieldsAcceptable(&f));
   QCOMPARE(f.dialogs.calls.size(), 1);
   QCOMPARE(f.table.value("prix").toDouble(), 12.0);
+}
+
+// Tab onto a button beside the field (the sheet's "new source" button) is leaving the field.
+void TestTyping::tabToAButtonStillChecks() {
+  Form f;
+  auto* add = new QPushButton("+", &f);
+  add->show();
+  QWidget::setTabOrder(f.cDacq, add);
+  typeAndLeave(f.cDacq, "31022024");
+  QCOMPARE(f.dialogs.texts().size(), 1);
+  QTRY_VERIFY(f.cDacq->hasFocus());
+  QCOMPARE(f.table.value("dacq").toDate(), QDate(2020, 4, 12));
 }
 
 void TestTyping::calendarOpensOnTodayInFrench() {
