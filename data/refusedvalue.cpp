@@ -125,7 +125,11 @@ QString charactersOutsideCodePage(const QString& text) {
     i += n;
     if (c == QChar(QChar::ReplacementCharacter) || out.contains(c)) continue;
     QStringEncoder cp1252("windows-1252");
-    const bool fits = cp1252.isValid() ? (QByteArray(cp1252.encode(c)), !cp1252.hasError()) : c[0].unicode() < 0x100;
+    bool fits = c[0].unicode() < 0x100;
+    if (cp1252.isValid()) {
+      const QByteArray encoded = cp1252.encode(c);
+      fits = !cp1252.hasError();
+    }
     if (!fits) out += (out.isEmpty() ? "" : " ") + c;
   }
   return out;
