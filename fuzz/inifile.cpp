@@ -42,10 +42,10 @@ void inifile(const QByteArray& input) {
   }
   check(everyKey(ini) == before, "a key was lost or changed by writing the keys back");
   // A key added to a section that exists, and to one that does not, leaves the others alone.
-  ini.write("verdisca-fuzz", "ajout", "1");
-  Values after = everyKey(ini);
-  check(after.take({"verdisca-fuzz", "ajout"}) == "1", "an added key cannot be read");
-  check(after == before, "adding a key changed another one");
+  check(ini.write("verdisca-fuzz", "ajout", "1"), "a key could not be added");
+  Values expected = before;
+  expected.insert({"verdisca-fuzz", "ajout"}, "1");
+  check(everyKey(ini) == expected, "adding a key lost or changed another one");
 }
 
 }  // namespace vd::fuzz
