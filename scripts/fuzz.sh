@@ -19,6 +19,9 @@ cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}" || exit 2
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The ini and archive targets write files, and every save is synced: memory-backed files keep
+# them fast.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
 [ -s fuzz/lsan.supp ] && export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 
 failed=()
