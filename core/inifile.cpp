@@ -25,6 +25,14 @@ QString keyOf(const QString& t) {
   return eq > 0 ? s.left(eq).trimmed() : QString();
 }
 
+// One pair of surrounding quotes is not part of a value read; blanks around it are dropped.
+bool isQuoted(const QString& v) { return v.size() >= 2 && v.startsWith('"') && v.endsWith('"'); }
+
+// The value as it must stand in the file to be read back unchanged.
+QString storedValue(const QString& value) {
+  return value != value.trimmed() || isQuoted(value) ? '"' + value + '"' : value;
+}
+
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // [first, end) line range of a section's body; first = -1 when the section is missing.
@@ -101,6 +109,14 @@ bool IniFile::save(const Text& t) const {
 
 bool IniFile::hasSection(const QString& section) const { return sectionRange(lines(), section).first >= 0; }
 
+QStringList IniFile::sections() const {
+  QStringList out;
+  QString name;
+  for (const QString& l : lines())
+    if (isSectionLine(l, &name) && !out.contains(name, Qt::CaseInsensitive)) out << name;
+  return out;
+}
+
 bool IniFile::hasKey(const QString& section, const QString& key) const {
   return keyLine(lines(), section, key) >= 0;
 }
@@ -121,7 +137,7 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
   const QString& l = ls[i];
   const QString v = l.mid(l.indexOf('=') + 1).trimmed();
   // As the Windows reader does, one pair of surrounding double quotes is not part of the value.
-  if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) return v.mid(1, v.size() - 2);
+  if (isQuoted(v)) return v.mid(1, v.size() - 2);
   return v;
 }
 
@@ -135,9 +151,10 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
   Text t = load();
   if (!t.readable) return false;
   QStringList& ls = t.lines;
-  const QString line = key + "=" + value;
+  const QString stored = storedValue(value);
+  const QString line = key + "=" + stored;
   if (const int i = keyLine(ls, section, key); i >= 0) {
-    ls[i] = ls[i].left(ls[i].indexOf('=')).trimmed() + "=" + value;  // keep the key's spelling
+    ls[i] = ls[i].left(ls[i].indexOf('=')).trimmed() + "=" + stored;  // keep the key's spelling
   } else if (auto [first, end] = sectionRange(ls, section); first >= 0) {
     int at = end;  // after the section's last non-blank line
     while (at > first && ls[at - 1].trimmed().isEmpty()) --at;

@@ -18,6 +18,8 @@ class IniFile {
   bool readable() const;
 
   bool hasSection(const QString& section) const;
+  // Section names in file order, each once (the first spelling of names that differ by case).
+  QStringList sections() const;
   bool hasKey(const QString& section, const QString& key) const;
   QStringList keys(const QString& section) const;
   QString read(const QString& section, const QString& key, const QString& def = QString()) const;

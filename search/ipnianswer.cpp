@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include "fctdiv.h"
+
 namespace vd::ipni {
 
 namespace {
@@ -93,6 +95,26 @@ QList<QByteArray> answerLines(const QByteArray& answer) {
 bool isDelimitedAnswer(const QByteArray& answer) {
   const QList<QByteArray> lines = answerLines(answer);
   return !lines.isEmpty() && lines.first().contains('%');
+}
+
+std::optional<QList<QStringList>> answerRows(const QByteArray& answer, const QList<MappedField>& map) {
+  std::optional<QList<QStringList>> rows;
+  QStringList fields;
+  for (const QByteArray& line : answerLines(answer)) {
+    Decoupe(QString::fromUtf8(line), fields, '%');
+    if (fields.size() < 2) break;
+    if (!rows) {
+      rows.emplace();
+      continue;
+    }
+    QStringList row;
+    for (const MappedField& m : map) {
+      const QString text = fields.value(m.position);
+      row << (m.position == 11 ? translateRank(text) : text);
+    }
+    rows->append(row);
+  }
+  return rows;
 }
 
 QByteArray jsonToDelimited(const QByteArray& json) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 namespace vd::ipni {
 
@@ -43,6 +44,11 @@ QUrl jsonSearchUrl(const QString& hostSetting, const Criteria& c);
 QList<QByteArray> answerLines(const QByteArray& answer);
 // True when the first line of the answer is cut by "%", as the delimited layout is.
 bool isDelimitedAnswer(const QByteArray& answer);
+
+// The rows of a delimited answer, fields in the order of the map, ranks translated, the header
+// line left out. Reading stops at the first line of fewer than two fields; nullopt when the
+// header itself has fewer.
+std::optional<QList<QStringList>> answerRows(const QByteArray& answer, const QList<MappedField>& map);
 
 // A JSON answer turned into the delimited layout (header line first, "%" between fields), so
 // that one reader fills the result table. Empty when the text is not a JSON search answer.

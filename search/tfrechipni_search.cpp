@@ -89,23 +89,15 @@ void TfRechIpni::readAnswer(const QByteArray& answer) {
   QString filter;
   if (RadioButton2->isChecked() || RadioButton3->isChecked()) filter = "Hybride <> 'Y'";
   if (RadioButton4->isChecked()) filter = "Hybride = 'Y'";
-  bool header = true;
-  QStringList fields;
-  for (const QByteArray& line : ipni::answerLines(answer)) {
-    Decoupe(QString::fromUtf8(line), fields, '%');
-    if (fields.size() < 2) break;
-    if (header) {
-      for (const ipni::MappedField& m : std::as_const(map_)) vResult.addField(m.name, FieldKind::String, m.size);
-      vResult.open();
-      header = false;
-      continue;
+  const auto rows = ipni::answerRows(answer, map_);
+  if (rows) {
+    for (const ipni::MappedField& m : std::as_const(map_)) vResult.addField(m.name, FieldKind::String, m.size);
+    vResult.open();
+    for (const QStringList& fields : *rows) {
+      Row row;
+      for (const QString& text : fields) row << text;
+      vResult.appendRow(row);
     }
-    Row row;
-    for (const ipni::MappedField& m : std::as_const(map_)) {
-      const QString text = fields.value(m.position);
-      row << (m.position == 11 ? ipni::translateRank(text) : text);
-    }
-    vResult.appendRow(row);
   }
   if (!vResult.isActive()) return;
   vResult.setFilter(filter);

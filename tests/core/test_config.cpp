@@ -33,6 +33,8 @@ class TestConfig : public QObject {
   void iniWriteKeepsTheRestOfTheFile();
   void iniReadsAnsiAndQuotedValues();
   void ansiFileEndingInAnAccentKeepsIt();
+  void iniValueReadsBackAsWritten_data();
+  void iniValueReadsBackAsWritten();
   void unreadableFileIsNeverWritten_data();
   void unreadableFileIsNeverWritten();
 };
@@ -306,6 +308,32 @@ void TestConfig::ansiFileEndingInAnAccentKeepsIt() {
   QCOMPARE(ini.read("Param", "rep"), QString("Pré"));
   QVERIFY(ini.write("Param", "autre", "1"));
   QCOMPARE(fileBytes(path), QByteArray("[Param]\r\nrep=Pr\xe9\r\nautre=1\r\n"));
+}
+
+// A value with blanks around it, or in quotes of its own, is quoted so that the reader, which
+// drops both, gives it back; any other value is written as it is.
+void TestConfig::iniValueReadsBackAsWritten_data() {
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("plain") << "C:\\Photos" << "k=C:\\Photos";
+  QTest::newRow("blanks around") << "  espacé " << "k=\"  espacé \"";
+  QTest::newRow("quoted") << "\"x\"" << "k=\"\"x\"\"";
+  QTest::newRow("one quote") << "\"" << "k=\"";
+  QTest::newRow("quotes inside") << "a \"b\" c" << "k=a \"b\" c";
+  QTest::newRow("empty") << "" << "k=";
+}
+
+void TestConfig::iniValueReadsBackAsWritten() {
+  QFETCH(QString, value);
+  QFETCH(QString, line);
+  TempProgramDir dir;
+  dir.writeFile("a.ini", "[S]\nk=ancienne\n");
+  const IniFile ini(dir.path() + "a.ini");
+  QVERIFY(ini.write("S", "k", value));
+  QCOMPARE(dir.readFile("a.ini"), "[S]\n" + line + "\n");
+  QCOMPARE(ini.read("S", "k"), value);
+  QVERIFY(ini.write("S", "neuve", value));
+  QCOMPARE(ini.read("S", "neuve"), value);
 }
 
 // A settings file that cannot be read: the start-up stops with a message and no write replaces
