@@ -98,7 +98,7 @@ class TestReopen : public QObject {
     const QString data = QString(dataDir).replace('\\', '/');
     QCOMPARE(startOnce(dir.path(), data), first);
     QVERIFY(dir.readFile(data + "Verdisca.ini").contains("ver_bd=1.6"));
-    QVERIFY(QFileInfo::exists(dir.path() + data + "plantes/plante.ibd"));
+    QVERIFY(QFileInfo::exists(dir.path() + data + "plantes/plante.frm"));
     QCOMPARE(startOnce(dir.path(), data), second);
     // Small enough for a desktop folder: the default server files alone would be over 100 MB.
     qint64 bytes = 0;
@@ -126,13 +126,27 @@ class TestReopen : public QObject {
     }
     startAndKill(dir.path(), "data/", killAfterMs);
     const QString out = startOnce(dir.path(), "data/", {{"VD_CHILD_ANSWER", "yes"}});
-    // Open fault: InnoDB recovery can still refuse a directory whose database was being created
-    // again over existing server files when the kill came.
-    if (serverFilesExist && out.contains("Impossible de démarrer le serveur"))
-      QSKIP("known fault: recovery after a kill during re-creation over existing server files");
     QVERIFY2(out.contains(QRegularExpression("^created=[01] famille=[01] plante=0 libculture=23 rempotage=0")),
              qPrintable(out));
     QVERIFY(!QFileInfo::exists(dir.dataPath() + "creation-base.en-cours"));
+  }
+
+  void killedThenMovedDirectoryOpens_data() {
+    QTest::addColumn<int>("killAfterMs");
+    for (int ms : {200, 600, 1200, 2500}) QTest::addRow("killed after %d ms", ms) << ms;
+  }
+  // A data directory killed while in use and then moved (to a new disk, another folder) opens
+  // where it is now, with what was committed before the kill.
+  void killedThenMovedDirectoryOpens() {
+    QFETCH(int, killAfterMs);
+    vd::test::TempProgramDir before, after;
+    QVERIFY(startOnce(before.path(), "data/").startsWith("created=1 famille=0"));
+    startAndKill(before.path(), "data/", killAfterMs);
+    QVERIFY(QDir(after.dataPath()).removeRecursively());
+    QVERIFY(QDir().rename(before.dataPath(), after.dataPath()));
+    const QString out = startOnce(after.path(), "data/");
+    QVERIFY2(out.contains(QRegularExpression("^created=0 famille=[12] plante=0 libculture=23 rempotage=0")),
+             qPrintable(out));
   }
 
   // Server files without the collection: a question first, and nothing created on "Non".
