@@ -85,6 +85,7 @@ class Harness {
       // A new, empty data directory now and then: its first start is killed too.
       if (!dir_ || rng_.bounded(8) == 0) newDirectory();
       round();
+      if (f_.kills % 100 == 0) report();
     }
     finalCheck();
   }
