@@ -228,7 +228,14 @@ void runOperations(TData& data, TestServices& ts, const QString& workDir, quint3
     return;
   }
   ack("ready");
-  for (int i = 0; count <= 0 || i < count; ++i) loop.step();
+  for (int i = 0; count <= 0 || i < count; ++i) {
+    loop.step();
+    // An operation refused on the way is no fault of the kills, but it is counted.
+    if (!ts.dialogs.calls.isEmpty()) {
+      ack("error " + ts.dialogs.texts().join(" | ").simplified());
+      ts.dialogs.clear();
+    }
+  }
 }
 
 }  // namespace vd::test

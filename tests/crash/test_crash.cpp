@@ -72,13 +72,13 @@ int runChild() {
 }
 
 struct Figures {
-  int kills = 0, firstStartKills = 0, dirs = 0, startFailures = 0;
+  int kills = 0, firstStartKills = 0, dirs = 0, startFailures = 0, operationErrors = 0;
   QSet<QString> checked, lost, half;
 };
 
 class Harness {
  public:
-  Harness(quint32 seed) : rng_(seed), seed_(seed) {}
+  explicit Harness(quint32 seed) : rng_(seed), seed_(seed) {}
 
   void run(int kills) {
     while (f_.kills < kills) {
@@ -94,7 +94,8 @@ class Harness {
     QTextStream(stdout) << "seed=" << seed_ << " kills=" << f_.kills << " first-start kills=" << f_.firstStartKills
                         << " data directories=" << f_.dirs << " operations checked=" << f_.checked.size()
                         << " half-stored=" << f_.half.size() << " lost=" << f_.lost.size()
-                        << " failed starts=" << f_.startFailures << Qt::endl;
+                        << " failed starts=" << f_.startFailures << " refused operations=" << f_.operationErrors
+                        << Qt::endl;
     return f_.half.isEmpty() && f_.lost.isEmpty() && f_.startFailures == 0 ? 0 : 1;
   }
 
@@ -126,8 +127,10 @@ class Harness {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
-      while (p.canReadLine())
-        if (take(QString::fromUtf8(p.readLine()).trimmed()).startsWith(marker)) return true;
+      while (p.canReadLine()) {
+        const QString line = take(QString::fromUtf8(p.readLine()).trimmed());
+        if (!marker.isEmpty() && line.startsWith(marker)) return true;
+      }
       if (p.state() == QProcess::NotRunning) break;
       p.waitForReadyRead(int(std::max<qint64>(1, ms - t.elapsed())));
     }
@@ -146,6 +149,7 @@ class Harness {
       if (line.startsWith("lost ")) f_.lost.insert(dir_->path() + line.mid(5));
       if (line.startsWith("half ")) f_.half.insert(dir_->path() + line.mid(5));
       if (line.startsWith("startfail")) ++f_.startFailures;
+      if (line.startsWith("error")) ++f_.operationErrors;
     }
     return line;
   }
@@ -156,9 +160,9 @@ class Harness {
     start(p, 0);
     const bool duringStart = firstStart_ || rng_.bounded(4) == 0;
     if (duringStart) {
-      readUntil(p, "\x01", int(rng_.bounded(2500)));
+      readUntil(p, {}, int(rng_.bounded(2500)));
     } else if (readUntil(p, "checkdone", 120000)) {
-      readUntil(p, "\x01", int(rng_.bounded(1500)));
+      readUntil(p, {}, int(rng_.bounded(1500)));
     }
     if (firstStart_) ++f_.firstStartKills;
     firstStart_ = false;
