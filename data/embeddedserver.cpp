@@ -56,7 +56,13 @@ QStringList embeddedServerOptions(const QString& dataDir) {
       "--datadir=" + QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath()),
       "--lc-messages=fr_FR",
       "--lc-messages-dir=" + messagesDir(),
-      "--innodb_file_per_table",
+      // Tables live in the system tablespace, not in a file each. The embedded server names a
+      // table's own file by its absolute path in the redo log, and recovery finds it nowhere
+      // else: after a kill, a directory that was moved since no longer opened, a copy recovered
+      // into the original's files, and a table whose first page had not reached the disk was
+      // looked for under the data directory put in front of its absolute name again. The
+      // system tablespace is named relative to the data directory, so all of these open.
+      "--innodb_file_per_table=0",
       "--skip-grant-tables",
       "--default-storage-engine=InnoDB",
       "--character-set-server=latin1",

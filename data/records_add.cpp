@@ -126,7 +126,8 @@ bool TData::ModifCalendar(bool ev_mois, quint16 typ, const QDateTime& dat, quint
                   match,
               p);
     return true;
-  } catch (const vd::DbError&) {
+  } catch (const vd::DbError& e) {
+    lastError_ = e.message();
     return false;
   }
 }

@@ -14,6 +14,12 @@ const QString kSuppression = QStringLiteral("Confirmez-vous la suppression de ce
 
 QDateTime atMidnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
+// The calendar calls answer a refusal with 0 or false: the row they belong to must not be
+// committed without its entries.
+void required(bool done, const TData& data) {
+  if (!done) throw DbError(data.lastError());
+}
+
 }  // namespace
 
 QString plantTitle(const QString& genre, const QString& esp, const QString& var, int numpl) {
@@ -105,8 +111,16 @@ bool DatedRecords::storeWithCalendar(DataSet& ds, const std::function<void(bool 
     tr.commit();
     return true;
   } catch (const DbError& e) {
+    // Posted before the failure, the row shows what the rollback took back: read it again.
+    const bool posted = !innerPost_ && !ds.isEditing();
     innerPost_ = false;
     errorBox(*services_.dialogs, e.message());
+    if (posted) {
+      try {
+        ds.refresh();
+      } catch (const DbError&) {
+      }
+    }
     return false;
   }
 }
@@ -120,18 +134,21 @@ void DatedRecords::EnregRempot(DataSet& ds) {
     const int idplante = ds.value("idplante").toInt();
     const QString rempotage = QStringLiteral("Rempotage");
     if (edited)
-      data_.ModifCalendar(false, 1, atMidnight(d), 0, 0, 0, 0, id, idplante, plant.title, rempotage, atMidnight(oldDate));
+      required(data_.ModifCalendar(false, 1, atMidnight(d), 0, 0, 0, 0, id, idplante, plant.title, rempotage,
+                                   atMidnight(oldDate)),
+               data_);
     else
-      data_.AjoutCalendar(false, 1, atMidnight(d), 0, 0, id, idplante, plant.title, rempotage);
+      required(data_.AjoutCalendar(false, 1, atMidnight(d), 0, 0, id, idplante, plant.title, rempotage), data_);
     if (plant.intrempot <= 0) return;
     const auto [year, month] = monthAfter(d, plant.intrempot);
     const QDateTime now = services_.clock->now();
     if (edited) {
       const auto [exyear, exmonth] = monthAfter(oldDate, plant.intrempot);
-      data_.ModifCalendar(true, 1, now, year, month, exyear, exmonth, id, idplante, plant.title, reminderText(d),
-                          atMidnight(oldDate));
+      required(data_.ModifCalendar(true, 1, now, year, month, exyear, exmonth, id, idplante, plant.title,
+                                   reminderText(d), atMidnight(oldDate)),
+               data_);
     } else {
-      data_.AjoutCalendar(true, 1, now, year, month, id, idplante, plant.title, reminderText(d));
+      required(data_.AjoutCalendar(true, 1, now, year, month, id, idplante, plant.title, reminderText(d)), data_);
     }
   });
 }
@@ -145,9 +162,11 @@ void DatedRecords::EnregHisto(DataSet& ds) {
     const int idplante = ds.value("idplante").toInt();
     const QString obs = ds.value("obshisto").toString();
     if (edited)
-      data_.ModifCalendar(false, 2, atMidnight(d), 0, 0, 0, 0, id, idplante, plant.title, obs, atMidnight(oldDate));
+      required(data_.ModifCalendar(false, 2, atMidnight(d), 0, 0, 0, 0, id, idplante, plant.title, obs,
+                                   atMidnight(oldDate)),
+               data_);
     else
-      data_.AjoutCalendar(false, 2, atMidnight(d), 0, 0, id, idplante, plant.title, obs);
+      required(data_.AjoutCalendar(false, 2, atMidnight(d), 0, 0, id, idplante, plant.title, obs), data_);
   });
 }
 

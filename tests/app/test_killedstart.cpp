@@ -101,11 +101,11 @@ void TestKilledStart::killedFirstStartOpensTheDemonstration() {
 
   QProcess second;
   copy.start(second);
-  // Open fault: after some early kills the next start still cannot recover the server's files.
   if (!copy.closeRunning(second)) {
     second.kill();
     second.waitForFinished(10000);
-    QSKIP("known fault: the start after an early kill did not come up");
+    QFAIL(qPrintable("the start after the kill did not come up:\n" +
+                     QString::fromUtf8(second.readAllStandardError()).right(2000)));
   }
   QCOMPARE(second.exitStatus(), QProcess::NormalExit);
   QCOMPARE(second.exitCode(), 0);

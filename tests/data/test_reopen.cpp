@@ -61,6 +61,27 @@ void startAndKill(const QString& programDir, const QString& dataDir, int afterMs
   p.waitForFinished(10000);
 }
 
+// Every file under dir by its relative name, with its bytes.
+QMap<QString, QByteArray> contents(const QString& dir) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    if (f.open(QIODevice::ReadOnly)) out.insert(QDir(dir).relativeFilePath(f.fileName()), f.readAll());
+  }
+  return out;
+}
+
+bool copyTree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+    if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target)) return false;
+  }
+  return true;
+}
+
 QString startOnce(const QString& programDir, const QString& dataDir, const QMap<QString, QString>& more = {}) {
   QProcess p;
   p.setProcessEnvironment(childEnvironment(programDir, dataDir, more));
@@ -98,7 +119,7 @@ class TestReopen : public QObject {
     const QString data = QString(dataDir).replace('\\', '/');
     QCOMPARE(startOnce(dir.path(), data), first);
     QVERIFY(dir.readFile(data + "Verdisca.ini").contains("ver_bd=1.6"));
-    QVERIFY(QFileInfo::exists(dir.path() + data + "plantes/plante.ibd"));
+    QVERIFY(QFileInfo::exists(dir.path() + data + "plantes/plante.frm"));
     QCOMPARE(startOnce(dir.path(), data), second);
     // Small enough for a desktop folder: the default server files alone would be over 100 MB.
     qint64 bytes = 0;
@@ -126,13 +147,35 @@ class TestReopen : public QObject {
     }
     startAndKill(dir.path(), "data/", killAfterMs);
     const QString out = startOnce(dir.path(), "data/", {{"VD_CHILD_ANSWER", "yes"}});
-    // Open fault: InnoDB recovery can still refuse a directory whose database was being created
-    // again over existing server files when the kill came.
-    if (serverFilesExist && out.contains("Impossible de démarrer le serveur"))
-      QSKIP("known fault: recovery after a kill during re-creation over existing server files");
     QVERIFY2(out.contains(QRegularExpression("^created=[01] famille=[01] plante=0 libculture=23 rempotage=0")),
              qPrintable(out));
     QVERIFY(!QFileInfo::exists(dir.dataPath() + "creation-base.en-cours"));
+  }
+
+  void killedThenMovedDirectoryOpens_data() {
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<int>("killAfterMs");
+    for (bool copied : {false, true})
+      for (int ms : {200, 600, 1200, 2500})
+        QTest::addRow("%s after a kill at %d ms", copied ? "copied" : "moved", ms) << copied << ms;
+  }
+  // A data directory killed while in use and then moved (to a new disk, another folder) opens
+  // where it is now, with what was committed before the kill; a copy recovers into its own
+  // files and leaves the original's alone.
+  void killedThenMovedDirectoryOpens() {
+    QFETCH(bool, copied);
+    QFETCH(int, killAfterMs);
+    vd::test::TempProgramDir before, after;
+    QVERIFY(startOnce(before.path(), "data/").startsWith("created=1 famille=0"));
+    startAndKill(before.path(), "data/", killAfterMs);
+    QVERIFY(QDir(after.dataPath()).removeRecursively());
+    const QMap<QString, QByteArray> original = contents(before.dataPath());
+    if (copied) QVERIFY(copyTree(before.dataPath(), after.dataPath()));
+    else QVERIFY(QDir().rename(before.dataPath(), after.dataPath()));
+    const QString out = startOnce(after.path(), "data/");
+    QVERIFY2(out.contains(QRegularExpression("^created=0 famille=[12] plante=0 libculture=23 rempotage=0")),
+             qPrintable(out));
+    if (copied) QVERIFY(contents(before.dataPath()) == original);
   }
 
   // Server files without the collection: a question first, and nothing created on "Non".

@@ -134,6 +134,36 @@ class TestHistorique : public QObject {
     QCOMPARE(f_.t.count("rempotage") + f_.t.count("calendrier"), 0);
   }
 
+  void refusedCalendarEntryLeavesRepottingAsItWas_data() {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("day entry of a new repotting") << "insert" << "new.ev_mois = 0" << false;
+    QTest::newRow("reminder of a new repotting") << "insert" << "new.ev_mois = 1" << false;
+    QTest::newRow("reminder of a changed date") << "update" << "new.ev_mois = 1" << true;
+  }
+  // The repotting and its calendar entries are one unit: when an entry is refused, the error
+  // shows and the repotting stays as it was stored before.
+  void refusedCalendarEntryLeavesRepottingAsItWas() {
+    QFETCH(QString, event);
+    QFETCH(QString, condition);
+    QFETCH(bool, edit);
+    f_.setInterval(3);
+    if (edit) newRepotting("15/11/2025");
+    const QStringList before = calendar();
+    f_.t.ts.dialogs.clear();
+    f_.t.refuse(event, "calendrier", condition);
+    if (edit) changeRepottingDate("10/01/2026");
+    else newRepotting("15/11/2025");
+    f_.t.allow();
+    QCOMPARE(f_.t.ts.dialogs.texts("message").size(), 1);
+    QVERIFY(f_.t.ts.dialogs.texts("message").first().contains("refus"));
+    QCOMPARE(calendar(), before);
+    QCOMPARE(f_.t.count("rempotage"), edit ? 1 : 0);
+    if (edit)
+      QCOMPARE(f_.t.value("select drempot from rempotage").toDate(), QDate(2025, 11, 15));
+  }
+
   void events_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("obs");
