@@ -36,3 +36,12 @@ function(vd_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
+
+# -DVD_SANITIZE=ON: AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer on every
+# target of the tree; an undefined-behaviour report stops the program so a test cannot pass over it.
+option(VD_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VD_SANITIZE)
+  set(vd_sanitize_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${vd_sanitize_flags})
+  add_link_options(${vd_sanitize_flags})
+endif()
