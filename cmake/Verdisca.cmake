@@ -44,4 +44,7 @@ if(VD_SANITIZE)
   set(vd_sanitize_flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${vd_sanitize_flags})
   add_link_options(${vd_sanitize_flags})
+  # -O1 and line tables only: instrumented builds of the whole tree stay affordable, and reports
+  # still name file and line.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG" CACHE STRING "" FORCE)
 endif()
