@@ -176,26 +176,23 @@ FieldKind fieldKindOf(int type, unsigned flags, unsigned long length, unsigned c
   }
 }
 
-Statement::Statement(st_mysql* mysql, const QString& sql) {
-  stmt_ = mysql_stmt_init(mysql);
+void Statement::Closer::operator()(st_mysql_stmt* s) const { mysql_stmt_close(s); }
+
+Statement::Statement(st_mysql* mysql, const QString& sql) : stmt_(mysql_stmt_init(mysql)) {
   if (!stmt_) throw serverError(text(mysql_error(mysql)), mysql_errno(mysql));
   const QByteArray q = sql.toUtf8();
-  if (mysql_stmt_prepare(stmt_, q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
+  if (mysql_stmt_prepare(stmt_.get(), q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
   readColumns();
 }
 
-Statement::~Statement() {
-  if (stmt_) mysql_stmt_close(stmt_);
-}
-
 void Statement::fail() const {
-  throw serverError(text(mysql_stmt_error(stmt_)), mysql_stmt_errno(stmt_));
+  throw serverError(text(mysql_stmt_error(stmt_.get())), mysql_stmt_errno(stmt_.get()));
 }
 
-int Statement::paramCount() const { return int(mysql_stmt_param_count(stmt_)); }
+int Statement::paramCount() const { return int(mysql_stmt_param_count(stmt_.get())); }
 
 void Statement::readColumns() {
-  MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
+  MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_.get());
   if (!meta) return;
   const unsigned n = mysql_num_fields(meta);
   const MYSQL_FIELD* f = mysql_fetch_fields(meta);
@@ -224,42 +221,42 @@ void Statement::execute(const QVector<QVariant>& values) {
   std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
   std::vector<Slot> cells(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) bindParam(binds[size_t(i)], cells[size_t(i)], values[i]);
-  if (n > 0 && mysql_stmt_bind_param(stmt_, binds.data()) != 0) fail();
+  if (n > 0 && mysql_stmt_bind_param(stmt_.get(), binds.data()) != 0) fail();
   if (!columns_.isEmpty()) {
     my_bool update = 1;
-    mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &update);
+    mysql_stmt_attr_set(stmt_.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &update);
   }
-  if (mysql_stmt_execute(stmt_) != 0)
-    throw serverError(text(mysql_stmt_error(stmt_)), mysql_stmt_errno(stmt_), values);
+  if (mysql_stmt_execute(stmt_.get()) != 0)
+    throw serverError(text(mysql_stmt_error(stmt_.get())), mysql_stmt_errno(stmt_.get()), values);
 }
 
 Rows Statement::fetchAll() {
   Rows out;
   out.columns = columns_;
   if (columns_.isEmpty()) return out;
-  if (mysql_stmt_store_result(stmt_) != 0) fail();
-  MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
+  if (mysql_stmt_store_result(stmt_.get()) != 0) fail();
+  MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_.get());
   const MYSQL_FIELD* f = mysql_fetch_fields(meta);
   const int n = columns_.size();
   std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
   std::vector<Slot> cells(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) bindResult(binds[size_t(i)], cells[size_t(i)], columns_[i], f[i].max_length);
   mysql_free_result(meta);
-  if (mysql_stmt_bind_result(stmt_, binds.data()) != 0) fail();
-  out.rows.reserve(qsizetype(mysql_stmt_num_rows(stmt_)));
+  if (mysql_stmt_bind_result(stmt_.get(), binds.data()) != 0) fail();
+  out.rows.reserve(qsizetype(mysql_stmt_num_rows(stmt_.get())));
   for (;;) {
-    const int rc = mysql_stmt_fetch(stmt_);
+    const int rc = mysql_stmt_fetch(stmt_.get());
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) fail();
     Row row(n);
     for (int i = 0; i < n; ++i) row[i] = readValue(columns_[i], cells[size_t(i)]);
     out.rows.append(std::move(row));
   }
-  mysql_stmt_free_result(stmt_);
+  mysql_stmt_free_result(stmt_.get());
   return out;
 }
 
-qint64 Statement::affectedRows() const { return qint64(mysql_stmt_affected_rows(stmt_)); }
-quint64 Statement::insertId() const { return mysql_stmt_insert_id(stmt_); }
+qint64 Statement::affectedRows() const { return qint64(mysql_stmt_affected_rows(stmt_.get())); }
+quint64 Statement::insertId() const { return mysql_stmt_insert_id(stmt_.get()); }
 
 }  // namespace vd

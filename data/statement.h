@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 #include "column.h"
@@ -15,7 +16,6 @@ namespace vd {
 class Statement {
  public:
   Statement(st_mysql* mysql, const QString& sqlWithMarkers);
-  ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -30,7 +30,11 @@ class Statement {
   [[noreturn]] void fail() const;
   void readColumns();
 
-  st_mysql_stmt* stmt_ = nullptr;
+  // Owned from the moment it exists, so a statement refused by prepare is closed as well.
+  struct Closer {
+    void operator()(st_mysql_stmt* s) const;
+  };
+  std::unique_ptr<st_mysql_stmt, Closer> stmt_;
   QList<Column> columns_;
 };
 

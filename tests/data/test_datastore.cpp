@@ -1,4 +1,6 @@
 // A new data directory gets the database; statements, parameters, errors and transactions.
+#include <mysql.h>
+
 #include <QtTest>
 
 #include "expectedschema.h"
@@ -14,6 +16,13 @@ class TestDataStore : public QObject {
   std::unique_ptr<TData> data_;
 
   vd::Connection& db() { return data_->connection(); }
+
+  // Statements the client library still holds open on the connection.
+  int openStatements() {
+    int n = 0;
+    for (const LIST* l = db().handle()->stmts; l; l = l->next) ++n;
+    return n;
+  }
 
  private slots:
   void initTestCase() {
@@ -122,6 +131,22 @@ class TestDataStore : public QObject {
     db().exec("UPDATE product SET tel = NULL WHERE idprod = 0");
     QCOMPARE(db().statementCount(), before + 2);
     QCOMPARE(spy.count(), 2);
+  }
+
+  void refusedStatementLeavesNoHandleOpen_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("syntax") << "SELEC * FROM plante";
+    QTest::newRow("unknown table") << "SELECT * FROM plantes WHERE idplante = :id";
+    QTest::newRow("unknown column") << "UPDATE plante SET nulle = 1 WHERE idplante = :id";
+    QTest::newRow("refused on execute") << "INSERT INTO famille (idfamille, lib_fam) VALUES (:id, NULL)";
+  }
+  void refusedStatementLeavesNoHandleOpen() {
+    QFETCH(QString, sql);
+    const int before = openStatements();
+    for (int i = 0; i < 3; ++i)
+      QVERIFY_THROWS_EXCEPTION(vd::DbError, db().exec(sql, {{"id", 1}}));
+    QCOMPARE(openStatements(), before);
+    QCOMPARE(db().scalar("SELECT 1").toInt(), 1);
   }
 
   void missingParameterIsRefused() {
