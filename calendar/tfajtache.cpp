@@ -137,8 +137,15 @@ void TfAjTache::bOkClick() {
     cDat->setFocus();
     return;
   }
-  ctx_.data->AjoutCalendar(rMois->isChecked(), vd::calendar::KindTask, cDat->date().startOfDay(), quint16(cAn->value()),
-                           quint16(cMois->value()), 0, 0, cTitre->text(), cObs->toPlainText());
+  const int id = ctx_.data->AjoutCalendar(rMois->isChecked(), vd::calendar::KindTask, cDat->date().startOfDay(),
+                                         quint16(cAn->value()), quint16(cMois->value()), 0, 0, cTitre->text(),
+                                         cObs->toPlainText());
+  // A task the server refused is told, and stays in the dialog for a correction.
+  if (id == 0) {
+    vd::errorBox(*ctx_.services->dialogs, ctx_.data->lastError());
+    cTitre->setFocus();
+    return;
+  }
   accept();
 }
 

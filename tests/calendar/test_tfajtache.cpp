@@ -31,6 +31,7 @@ class TestTfAjTache : public QObject {
   void typedDateChecked();
   void cancelAddsNothing();
   void longNameCutInSight();
+  void refusedTitleIsToldAndKept();
 
  private:
   // Opens the dialog for the plant and acts as the user while it is shown.
@@ -189,6 +190,27 @@ void TestTfAjTache::longNameCutInSight() {
     ok(d);
   }, plant);
   QCOMPARE(db_.rows().value(0, "titre").toString(), QString("Paphiopedilum rothschildianum "));
+}
+
+// A title the tables cannot hold is refused with its reason; the dialog keeps what was typed.
+void TestTfAjTache::refusedTitleIsToldAndKept() {
+  newTask([&](TfAjTache& d) {
+    d.cTitre->selectAll();
+    // Typed as a keyboard sends a character that has no key code of its own.
+    for (const QString& c : {QString("Ω"), QString("mega")}) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, c);
+      QApplication::sendEvent(d.cTitre, &key);
+    }
+    ok(d);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.cTitre->text(), QString("Ωmega"));
+    QTRY_VERIFY(d.cTitre->hasFocus());
+    d.reject();
+  });
+  const QStringList messages = db_.ts.dialogs.texts("message");
+  QCOMPARE(messages.size(), 1);
+  QVERIFY2(messages.first().contains("« Titre »") && messages.first().contains("Ω"), qPrintable(messages.first()));
+  QCOMPARE(db_.rows().rows.size(), 0);
 }
 
 QTEST_MAIN(TestTfAjTache)
