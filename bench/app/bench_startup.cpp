@@ -53,9 +53,16 @@ qint64 timeUntil(QProcess& p, const QString& program, const QStringList& args, b
   QElapsedTimer t;
   t.start();
   p.start(program, args);
+  // waitForReadyRead() waits on the read channel only.
+  p.setReadChannel(onStderr ? QProcess::StandardError : QProcess::StandardOutput);
   QByteArray seen;
   while (!seen.contains(marker)) {
-    if (!p.waitForReadyRead(60000)) return -1;
+    if (!p.waitForReadyRead(60000)) {
+      // What the program said instead tells why the run does not count.
+      QTextStream(stderr) << program << " never said \"" << marker << "\"; it said:\n"
+                          << seen << p.readAllStandardError() << Qt::endl;
+      return -1;
+    }
     seen += onStderr ? p.readAllStandardError() : p.readAllStandardOutput();
   }
   return t.elapsed();
