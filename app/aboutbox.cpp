@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "handlers.h"
+
 namespace vd {
 
 AboutBox::AboutBox(const QPixmap& logo, const QString& version, QWidget* parent) : QDialog(parent) {
@@ -29,7 +31,7 @@ AboutBox::AboutBox(const QPixmap& logo, const QString& version, QWidget* parent)
   auto* ok = new QPushButton("&Continuer", this);
   ok->setObjectName("OKButton");
   ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connectHandler(ok, &QPushButton::clicked, this, &QDialog::accept);
   v->addWidget(ok, 0, Qt::AlignCenter);
 }
 

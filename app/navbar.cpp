@@ -4,6 +4,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "handlers.h"
+
 namespace vd {
 
 NavBar::NavBar(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
@@ -39,7 +41,7 @@ QToolButton* NavBar::addGroup(const QString& name, const QString& caption, const
   layout_->addWidget(b);
   layout_->addWidget(items, 1);
   groups_.insert(name, {b, items, l});
-  connect(b, &QToolButton::clicked, this, [this, name] { openGroup(name); });
+  connectHandler(b, &QToolButton::clicked, this, [this, name] { openGroup(name); });
   if (open_.isEmpty()) openGroup(name);
   return b;
 }

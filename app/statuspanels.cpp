@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 
+#include "handlers.h"
 #include "services.h"
 
 namespace vd {
@@ -38,7 +39,7 @@ StatusPanels::StatusPanels(const Clock& clock, QWidget* parent) : QStatusBar(par
   numLock_ = keyboardLed("numlock");
   capsLock_ = keyboardLed("capslock");
   qApp->installEventFilter(this);
-  connect(&timer_, &QTimer::timeout, this, &StatusPanels::refresh);
+  connectHandler(&timer_, &QTimer::timeout, this, &StatusPanels::refresh);
   timer_.start(1000);
   refresh();
 }

@@ -17,6 +17,7 @@
 
 #include "colorpicker.h"
 #include "formhelpers.h"
+#include "handlers.h"
 #include "pictures.h"
 #include "services.h"
 #include "shell.h"
@@ -98,11 +99,11 @@ void TfParam::buildLayout() {
   v->addWidget(scroll, 1);
   pParam->installEventFilter(this);
 
-  connect(bSave, &QToolButton::clicked, this, &TfParam::bSaveClick);
-  connect(bCancel, &QToolButton::clicked, this, &TfParam::bCancelClick);
-  connect(bexit, &QToolButton::clicked, this, &TfParam::bexitClick);
-  connect(bDirPhoto, &QToolButton::clicked, this, &TfParam::bDirPhotoClick);
-  connect(bDirSauve, &QToolButton::clicked, this, &TfParam::bDirSauveClick);
+  vd::connectHandler(bSave, &QToolButton::clicked, this, &TfParam::bSaveClick);
+  vd::connectHandler(bCancel, &QToolButton::clicked, this, &TfParam::bCancelClick);
+  vd::connectHandler(bexit, &QToolButton::clicked, this, &TfParam::bexitClick);
+  vd::connectHandler(bDirPhoto, &QToolButton::clicked, this, &TfParam::bDirPhotoClick);
+  vd::connectHandler(bDirSauve, &QToolButton::clicked, this, &TfParam::bDirSauveClick);
 }
 
 QWidget* TfParam::buildFolders(QWidget* parent) {
@@ -245,11 +246,11 @@ QWidget* TfParam::buildOthers(QWidget* parent) {
 
 void TfParam::connectChanges() {
   for (ColorPicker* p : findChildren<ColorPicker*>())
-    connect(p, &ColorPicker::valueChanged, this, &TfParam::markChanged);
+    vd::connectHandler(p, &ColorPicker::valueChanged, this, &TfParam::markChanged);
   for (QLineEdit* e : {cDirPhoto, cDirSauve, t1, t2, cMaj})
-    connect(e, &QLineEdit::textChanged, this, &TfParam::markChanged);
+    vd::connectHandler(e, &QLineEdit::textChanged, this, &TfParam::markChanged);
   for (QRadioButton* r : {rBd, rBd_demo, RadioButton2, RadioButton1})
-    connect(r, &QRadioButton::clicked, this, &TfParam::markChanged);
+    vd::connectHandler(r, &QRadioButton::clicked, this, &TfParam::markChanged);
 }
 
 void TfParam::loadValues() {

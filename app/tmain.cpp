@@ -17,6 +17,7 @@
 #include "config.h"
 #include "formhelpers.h"
 #include "forms.h"
+#include "handlers.h"
 #include "navbar.h"
 #include "pictures.h"
 #include "schemacheck.h"
@@ -146,9 +147,9 @@ void TMain::buildWindow() {
   setWindowIcon(vd::icon(Picture::Logo));
 
   buildNavigation();
-  connect(pBrowser->StaticText3, &vd::LinkLabel::clicked, this, [this] { openSitePage("/verdisca.htm"); });
-  connect(pBrowser->StaticText5, &vd::LinkLabel::clicked, this, [this] { openSitePage("/Mises-a-jour"); });
-  connect(pBrowser->StaticText6, &vd::LinkLabel::clicked, this, [this] { openSitePage("/verdisca.pdf"); });
+  vd::connectHandler(pBrowser->StaticText3, &vd::LinkLabel::clicked, this, [this] { openSitePage("/verdisca.htm"); });
+  vd::connectHandler(pBrowser->StaticText5, &vd::LinkLabel::clicked, this, [this] { openSitePage("/Mises-a-jour"); });
+  vd::connectHandler(pBrowser->StaticText6, &vd::LinkLabel::clicked, this, [this] { openSitePage("/verdisca.pdf"); });
 }
 
 void TMain::buildNavigation() {
@@ -165,7 +166,7 @@ void TMain::buildNavigation() {
     const QString form = item.form ? item.form : "";
     if (!form.isEmpty()) {
       a->setEnabled(forms.contains(form));
-      connect(a, &QAction::triggered, this, [this, a, form] {
+      vd::connectHandler(a, &QAction::triggered, this, [this, a, form] {
         if (QWidget* w = openForm(form)) w->setProperty("Tag", a->data());
       });
     }
@@ -174,15 +175,15 @@ void TMain::buildNavigation() {
   action("ActSauvegarde")->setEnabled(bool(tools.backup));
   action("ActRestaur")->setEnabled(bool(tools.backup));
   action("ActMaj")->setEnabled(bool(tools.updateCheck));
-  connect(action("ActSauvegarde"), &QAction::triggered, this, [this] { runBackup(false); });
-  connect(action("ActRestaur"), &QAction::triggered, this, [this] { runBackup(true); });
-  connect(action("ActMaj"), &QAction::triggered, this, [this] {
+  vd::connectHandler(action("ActSauvegarde"), &QAction::triggered, this, [this] { runBackup(false); });
+  vd::connectHandler(action("ActRestaur"), &QAction::triggered, this, [this] { runBackup(true); });
+  vd::connectHandler(action("ActMaj"), &QAction::triggered, this, [this] {
     if (vd::toolActions().updateCheck) vd::toolActions().updateCheck(ctx_, false);
   });
-  connect(action("ActRechPl"), &QAction::triggered, this, [this] { vd::RechercherFicheEtAfficher(ctx_, this); });
-  connect(action("ActRechIpni"), &QAction::triggered, this, [this] { vd::RechercherIpniEtAfficher(ctx_, this); });
-  connect(action("ActAPropos"), &QAction::triggered, this, [this] { ActAProposExecute(); });
-  connect(action("ActAide"), &QAction::triggered, this, [this] { openSitePage("/verdisca.htm"); });
+  vd::connectHandler(action("ActRechPl"), &QAction::triggered, this, [this] { vd::RechercherFicheEtAfficher(ctx_, this); });
+  vd::connectHandler(action("ActRechIpni"), &QAction::triggered, this, [this] { vd::RechercherIpniEtAfficher(ctx_, this); });
+  vd::connectHandler(action("ActAPropos"), &QAction::triggered, this, [this] { ActAProposExecute(); });
+  vd::connectHandler(action("ActAide"), &QAction::triggered, this, [this] { openSitePage("/verdisca.htm"); });
 }
 
 void TMain::applyColours() {
@@ -245,7 +246,7 @@ QWidget* TMain::openForm(const QString& formName) {
   QMdiSubWindow* sub = mdi_->addSubWindow(w);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   // A child window that forgets to call AffichBrowser still brings the welcome panel back.
-  connect(sub, &QObject::destroyed, this, [this] {
+  vd::connectHandler(sub, &QObject::destroyed, this, [this] {
     QTimer::singleShot(0, this, [this] {
       if (mdi_->subWindowList().isEmpty()) showWelcome(true);
     });

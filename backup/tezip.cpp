@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "handlers.h"
 #include "services.h"
 
 namespace {
@@ -49,7 +50,7 @@ void TEZip::FormCreate() {
   Gauge2->setValue(0);
   bAnnuler = new QPushButton("Annuler", this);
   bAnnuler->setObjectName("bAnnuler");
-  connect(bAnnuler, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+  vd::connectHandler(bAnnuler, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
   auto* gauges = new QHBoxLayout;
   gauges->addStretch();
   gauges->addWidget(Gauge1);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "dbarchive.h"
+#include "handlers.h"
 #include "services.h"
 #include "settings.h"
 #include "shell.h"
@@ -24,11 +25,11 @@ TfSauve::TfSauve(vd::AppContext& ctx, std::function<void()> terminate, QWidget* 
   setWindowTitle("Sauvegarde des données");
   buildLayout();
   vd::styleWindow(this, *ctx_.settings);
-  connect(cBD, &QCheckBox::clicked, this, &TfSauve::cBDClick);
-  connect(cPhoto, &QCheckBox::clicked, this, &TfSauve::cBDClick);
-  connect(bDirSauve, &QToolButton::clicked, this, &TfSauve::bDirSauveClick);
-  connect(Button1, &QPushButton::clicked, this, &TfSauve::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TfSauve::Button2Click);
+  vd::connectHandler(cBD, &QCheckBox::clicked, this, &TfSauve::cBDClick);
+  vd::connectHandler(cPhoto, &QCheckBox::clicked, this, &TfSauve::cBDClick);
+  vd::connectHandler(bDirSauve, &QToolButton::clicked, this, &TfSauve::bDirSauveClick);
+  vd::connectHandler(Button1, &QPushButton::clicked, this, &TfSauve::Button1Click);
+  vd::connectHandler(Button2, &QPushButton::clicked, this, &TfSauve::Button2Click);
 }
 
 TfSauve::~TfSauve() = default;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "agendaweek.h"
+#include "handlers.h"
 #include "reportengine.h"
 #include "services.h"
 #include "shell.h"
@@ -22,10 +23,10 @@ Tfagenda_imp::Tfagenda_imp(vd::AppContext& ctx, QWidget* parent) : QDialog(paren
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   buildLayout();
   vd::styleWindow(this, *ctx_.settings);
-  connect(cSemaine, &QSpinBox::valueChanged, this, &Tfagenda_imp::cSemaineChange);
-  connect(cAnnee, &QSpinBox::valueChanged, this, &Tfagenda_imp::cSemaineChange);
-  connect(bOk, &QPushButton::clicked, this, &Tfagenda_imp::bOkClick);
-  connect(bCancel, &QPushButton::clicked, this, &Tfagenda_imp::bCancelClick);
+  vd::connectHandler(cSemaine, &QSpinBox::valueChanged, this, &Tfagenda_imp::cSemaineChange);
+  vd::connectHandler(cAnnee, &QSpinBox::valueChanged, this, &Tfagenda_imp::cSemaineChange);
+  vd::connectHandler(bOk, &QPushButton::clicked, this, &Tfagenda_imp::bOkClick);
+  vd::connectHandler(bCancel, &QPushButton::clicked, this, &Tfagenda_imp::bCancelClick);
 }
 
 void Tfagenda_imp::buildLayout() {

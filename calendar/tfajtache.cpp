@@ -12,6 +12,7 @@
 
 #include "calendarrules.h"
 #include "dateedit.h"
+#include "handlers.h"
 #include "services.h"
 #include "shell.h"
 #include "tdata.h"
@@ -22,10 +23,10 @@ TfAjTache::TfAjTache(vd::AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   setWindowTitle("Ajout d'une tâche dans le calendrier");
   buildLayout();
   vd::styleWindow(this, *ctx_.settings);
-  connect(rDate, &QRadioButton::clicked, this, &TfAjTache::rDateClick);
-  connect(rMois, &QRadioButton::clicked, this, &TfAjTache::rMoisClick);
-  connect(bOk, &QPushButton::clicked, this, &TfAjTache::bOkClick);
-  connect(bAnnul, &QPushButton::clicked, this, &TfAjTache::bAnnulClick);
+  vd::connectHandler(rDate, &QRadioButton::clicked, this, &TfAjTache::rDateClick);
+  vd::connectHandler(rMois, &QRadioButton::clicked, this, &TfAjTache::rMoisClick);
+  vd::connectHandler(bOk, &QPushButton::clicked, this, &TfAjTache::bOkClick);
+  vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfAjTache::bAnnulClick);
   // Opens on today, with the current month ready in the month fields.
   rDate->setChecked(true);
   rMoisClick();

@@ -13,6 +13,7 @@
 #include "eventtext.h"
 #include "fctdiv.h"
 #include "formhelpers.h"
+#include "handlers.h"
 #include "pictures.h"
 #include "query.h"
 #include "services.h"
@@ -66,14 +67,14 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
 
   cMois->installEventFilter(this);
   cMois->viewport()->installEventFilter(this);
-  connect(bImp, &QToolButton::clicked, this, &TfCalendar::bImpClick);
-  connect(bexit, &QToolButton::clicked, this, &TfCalendar::bexitClick);
+  vd::connectHandler(bImp, &QToolButton::clicked, this, &TfCalendar::bImpClick);
+  vd::connectHandler(bexit, &QToolButton::clicked, this, &TfCalendar::bexitClick);
 
   period_.clear();
   Calendar1->setSelectedDate(today());
   AffichCalendrier();
-  connect(Calendar1, &QCalendarWidget::selectionChanged, this, &TfCalendar::Calendar1Click);
-  connect(Calendar1, &QCalendarWidget::currentPageChanged, this, &TfCalendar::followPage);
+  vd::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, this, &TfCalendar::Calendar1Click);
+  vd::connectHandler(Calendar1, &QCalendarWidget::currentPageChanged, this, &TfCalendar::followPage);
 }
 
 TfCalendar::~TfCalendar() = default;

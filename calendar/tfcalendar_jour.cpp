@@ -16,6 +16,7 @@
 #include "datagrid.h"
 #include "dateedit.h"
 #include "fieldlink.h"
+#include "handlers.h"
 #include "pictures.h"
 #include "query.h"
 #include "rtf.h"
@@ -97,7 +98,7 @@ void TfCalendar_jour::buildLayout() {
   lResult->setObjectName("lResult");
   auto* rows = new EventRows(qCalendrier, lResult);
   lResult->setRowModel(rows);
-  connect(rows, &QAbstractItemModel::modelReset, this, &TfCalendar_jour::setGridColumns);
+  vd::connectHandler(rows, &QAbstractItemModel::modelReset, this, &TfCalendar_jour::setGridColumns);
   lResult->setMinimumHeight(160);
   v->addWidget(lResult, 1);
   v->addWidget(buildRecordPanel());
@@ -119,10 +120,10 @@ QWidget* TfCalendar_jour::buildToolbar() {
   bSup = vd::toolButton("bSup", vd::Picture::Delete, "Suprimer cet évènement", bar);
   for (QToolButton* b : {bNew, bCancel, bSave, bSup}) h->addWidget(b);
   h->addStretch();
-  connect(bNew, &QToolButton::clicked, this, &TfCalendar_jour::bNewClick);
-  connect(bCancel, &QToolButton::clicked, this, &TfCalendar_jour::bCancelClick);
-  connect(bSave, &QToolButton::clicked, this, &TfCalendar_jour::bSaveClick);
-  connect(bSup, &QToolButton::clicked, this, &TfCalendar_jour::bSupClick);
+  vd::connectHandler(bNew, &QToolButton::clicked, this, &TfCalendar_jour::bNewClick);
+  vd::connectHandler(bCancel, &QToolButton::clicked, this, &TfCalendar_jour::bCancelClick);
+  vd::connectHandler(bSave, &QToolButton::clicked, this, &TfCalendar_jour::bSaveClick);
+  vd::connectHandler(bSup, &QToolButton::clicked, this, &TfCalendar_jour::bSupClick);
   return bar;
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "config.h"
+#include "handlers.h"
 #include "services.h"
 #include "settings.h"
 
@@ -54,7 +55,7 @@ DemoNotice::DemoNotice(Settings& settings, DialogService& dialogs, QWidget* pare
   row->addStretch();
   row->addWidget(ok);
   lay->addLayout(row);
-  connect(ok, &QPushButton::clicked, this, &DemoNotice::Button1Click);
+  connectHandler(ok, &QPushButton::clicked, this, &DemoNotice::Button1Click);
 }
 
 void DemoNotice::Button1Click() {

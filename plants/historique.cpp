@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dataset.h"
+#include "handlers.h"
 #include "historique_grid.h"
 #include "services.h"
 #include "settings.h"
@@ -96,7 +97,7 @@ QMenu* Historique::makePopup(DatedGrid* grid, const QString& name, std::function
   auto add = [&](const QString& suffix, const QString& text, std::function<void()> run) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name + suffix);
-    connect(a, &QAction::triggered, grid, [run = std::move(run)] { run(); });
+    connectHandler(a, &QAction::triggered, grid, [run = std::move(run)] { run(); });
     return a;
   };
   auto guarded = [this](std::function<void()> f) {
@@ -123,8 +124,8 @@ QMenu* Historique::makePopup(DatedGrid* grid, const QString& name, std::function
         grid->discardEditor();
         ds.cancel();
       }));
-  connect(menu, &QMenu::aboutToShow, menu, [menu, &ds, idField] { updatePopup(menu, ds, idField); });
-  connect(grid, &QWidget::customContextMenuRequested, menu,
+  connectHandler(menu, &QMenu::aboutToShow, menu, [menu, &ds, idField] { updatePopup(menu, ds, idField); });
+  connectHandler(grid, &QWidget::customContextMenuRequested, menu,
           [menu, grid](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
   return menu;
 }

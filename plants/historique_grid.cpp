@@ -8,6 +8,7 @@
 
 #include "dataset.h"
 #include "dateedit.h"
+#include "handlers.h"
 #include "services.h"
 #include "shell.h"
 
@@ -82,10 +83,10 @@ DatedGrid::DatedGrid(const AppContext& ctx, DataSet& ds, const QList<GridColumn>
   dates_ = new DateDelegate(this);
   memos_ = new MemoDelegate(this);
   applyColumns();
-  connect(&ds_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); followDataSet(); });
-  connect(&ds_, &DataSet::currentChanged, this, [this] { followDataSet(); });
-  connect(&ds_, &DataSet::modelError, this, [this](const QString& m) { errorBox(*ctx_.services->dialogs, m); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  connectHandler(&ds_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); followDataSet(); });
+  connectHandler(&ds_, &DataSet::currentChanged, this, [this] { followDataSet(); });
+  connectHandler(&ds_, &DataSet::modelError, this, [this](const QString& m) { errorBox(*ctx_.services->dialogs, m); });
+  connectHandler(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     // A message box taking the focus is not the user leaving the grid. The widget losing the focus
     // is not looked at: another grid's leave may already have shown a box and deleted its editor.
     if (!now || now->window() != window()) return;
@@ -93,7 +94,7 @@ DatedGrid::DatedGrid(const AppContext& ctx, DataSet& ds, const QList<GridColumn>
     if (focusInside_ && !inside) leaveGrid();
     focusInside_ = inside;
   });
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+  connectHandler(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!proportional_) fitColumns();
   });
 }

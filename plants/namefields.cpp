@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "handlers.h"
 #include "query.h"
 #include "services.h"
 #include "synonyms_ops.h"
@@ -14,7 +15,7 @@ namespace {
 
 // Rewrites the field's text, keeping the cursor where the user typed.
 void rewriteWhileTyped(QLineEdit* e, QString (*rule)(const QString&)) {
-  QObject::connect(e, &QLineEdit::textEdited, e, [e, rule](const QString& t) {
+  connectHandler(e, &QLineEdit::textEdited, e, [e, rule](const QString& t) {
     const QString n = rule(t);
     if (n == t) return;
     const int pos = e->cursorPosition();
@@ -32,7 +33,7 @@ QComboBox* genusLookup(const char* name, Query& q, const char* shown, QWidget* p
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setModel(&q);
   c->setMinimumWidth(220);
-  QObject::connect(&q, &QAbstractItemModel::modelReset, c,
+  connectHandler(&q, &QAbstractItemModel::modelReset, c,
                    [c, &q, shown] { c->setModelColumn(std::max(0, q.fieldIndex(shown))); });
   rewriteWhileTyped(c->lineEdit(), genusName);
   return c;
@@ -44,7 +45,7 @@ void noDoubleQuote(QLineEdit* e) {
 
 void lowerCaseWhileTyped(QLineEdit* e) {
   // textChanged: a text put in by the program follows the rule too.
-  QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+  connectHandler(e, &QLineEdit::textChanged, e, [e](const QString& t) {
     const QString lower = t.toLower();
     if (lower == t) return;
     const int pos = e->cursorPosition();

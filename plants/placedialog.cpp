@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "handlers.h"
 #include "namefields.h"
 #include "query.h"
 #include "services.h"
@@ -52,11 +53,11 @@ PlaceDialog::PlaceDialog(const AppContext& ctx, const char* formName, const QStr
   bOk->setDefault(true);
   bAnnul = new QPushButton(QStringLiteral("Annuler"), this);
   bAnnul->setObjectName("bAnnul");
-  connect(cGenre, &QComboBox::currentIndexChanged, this, [this](int i) {
+  connectHandler(cGenre, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= 0 && qGenre->isActive() && i != qGenre->recNo()) qGenre->moveTo(i);
   });
-  connect(bOk, &QPushButton::clicked, this, [this] { bOkClick(); });
-  connect(bAnnul, &QPushButton::clicked, this, &QDialog::reject);
+  connectHandler(bOk, &QPushButton::clicked, this, [this] { bOkClick(); });
+  connectHandler(bAnnul, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 PlaceDialog::~PlaceDialog() = default;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dataset.h"
+#include "handlers.h"
 #include "pictures.h"
 #include "pictures_ops.h"
 #include "pictureview.h"
@@ -70,7 +71,7 @@ PlantPictures::PlantPictures(const AppContext& ctx, DataSet& qImage, std::functi
     b->setIcon(vd::icon(icon));
     b->setAutoRaise(true);
     ToolPhoto_->addWidget(b);
-    connect(b, &QToolButton::clicked, this, slot);
+    connectHandler(b, &QToolButton::clicked, this, slot);
     return b;
   };
   bNewImage_ = button("bNewImage", QStringLiteral("Ajouter une photo"), Picture::Image, &PlantPictures::bNewImageClick);
@@ -146,7 +147,7 @@ void PlantPictures::AjoutPageImage(int idimage, int index, const QString& lien, 
   QString error;
   const QString path = picturePath(pictureFolder(*ctx_.settings), lien);
   if (!page->view->load(path, &error)) ctx_.services->dialogs->notice(error);
-  connect(page->view, &PictureView::clicked, this, &PlantPictures::fcImagerClick);
+  connectHandler(page->view, &PictureView::clicked, this, &PlantPictures::fcImagerClick);
 }
 
 int PlantPictures::currentTag() const {

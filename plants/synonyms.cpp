@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "dataset.h"
+#include "handlers.h"
 #include "services.h"
 #include "shell.h"
 #include "synonyms_ops.h"
@@ -34,8 +35,8 @@ Synonymes::Synonymes(const AppContext& ctx, DataSet& qSynonyme, std::function<Pl
     lSynonymes_->setColumnWidth(nom, lSynonymes_->fontMetrics().averageCharWidth() * 50);
   };
   columns();
-  connect(&qSynonyme_, &QAbstractItemModel::modelReset, this, columns);
-  connect(lSynonymes_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  connectHandler(&qSynonyme_, &QAbstractItemModel::modelReset, this, columns);
+  connectHandler(lSynonymes_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& i) {
             if (i.isValid() && i.row() != qSynonyme_.recNo()) qSynonyme_.moveTo(i.row());
           });
@@ -46,10 +47,10 @@ Synonymes::Synonymes(const AppContext& ctx, DataSet& qSynonyme, std::function<Pl
   nouveau->setObjectName("Nouveau1");
   QAction* supprimer = PopupSynonyme_->addAction(QStringLiteral("&Supprimer"));
   supprimer->setObjectName("Supprimer1");
-  connect(nouveau, &QAction::triggered, this, &Synonymes::Nouveau1Click);
-  connect(supprimer, &QAction::triggered, this, &Synonymes::Supprimer1Click);
-  connect(PopupSynonyme_, &QMenu::aboutToShow, this, &Synonymes::PopupSynonymePopup);
-  connect(lSynonymes_, &QWidget::customContextMenuRequested, this,
+  connectHandler(nouveau, &QAction::triggered, this, &Synonymes::Nouveau1Click);
+  connectHandler(supprimer, &QAction::triggered, this, &Synonymes::Supprimer1Click);
+  connectHandler(PopupSynonyme_, &QMenu::aboutToShow, this, &Synonymes::PopupSynonymePopup);
+  connectHandler(lSynonymes_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupSynonyme_->popup(lSynonymes_->viewport()->mapToGlobal(p)); });
 
   auto* l = new QVBoxLayout(this);

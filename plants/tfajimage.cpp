@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "handlers.h"
 #include "pictures_ops.h"
 #include "pictureview.h"
 #include "services.h"
@@ -74,10 +75,10 @@ TfAjImage::TfAjImage(const AppContext& ctx, QWidget* parent)
   buttons->addWidget(bAnnul);
   grid->addLayout(buttons, 4, 0, 1, 5);
 
-  connect(bParcour, &QPushButton::clicked, this, &TfAjImage::bParcourClick);
-  connect(bOk, &QPushButton::clicked, this, &TfAjImage::bOkClick);
-  connect(bAnnul, &QPushButton::clicked, this, &QDialog::reject);
-  connect(cEchelle, &QCheckBox::toggled, this, &TfAjImage::cEchelleClick);
+  connectHandler(bParcour, &QPushButton::clicked, this, &TfAjImage::bParcourClick);
+  connectHandler(bOk, &QPushButton::clicked, this, &TfAjImage::bOkClick);
+  connectHandler(bAnnul, &QPushButton::clicked, this, &QDialog::reject);
+  connectHandler(cEchelle, &QCheckBox::toggled, this, &TfAjImage::cEchelleClick);
 
   // FormCreate
   cEchelle->setChecked(true);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "namefields.h"
+#include "handlers.h"
 #include "query.h"
 #include "services.h"
 #include "settings.h"

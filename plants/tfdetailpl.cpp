@@ -23,6 +23,7 @@
 #include "demonotice.h"
 #include "elidedlabel.h"
 #include "fieldlink.h"
+#include "handlers.h"
 #include "pictures.h"
 #include "plantrules.h"
 #include "plantsave.h"
@@ -68,8 +69,8 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   Timer2->setObjectName("Timer2");
   Timer2->setSingleShot(true);
   Timer2->setInterval(50);
-  connect(Timer1, &QTimer::timeout, this, &TfDetailPl::AffichSGenre);
-  connect(Timer2, &QTimer::timeout, this, &TfDetailPl::AffichPlante);
+  connectHandler(Timer1, &QTimer::timeout, this, &TfDetailPl::AffichSGenre);
+  connectHandler(Timer2, &QTimer::timeout, this, &TfDetailPl::AffichPlante);
 
   bindRecord();
   wireRecordRules();
@@ -102,13 +103,13 @@ void TfDetailPl::buildHeader() {
   ToolBar1 = new QToolBar(BarHeader);
   ToolBar1->setObjectName("ToolBar1");
   ToolBar1->setFocusPolicy(Qt::StrongFocus);
-  connect(toolButton(ToolBar1, "bNew", "Nouvelle fiche", Picture::New), &QToolButton::clicked, this,
+  connectHandler(toolButton(ToolBar1, "bNew", "Nouvelle fiche", Picture::New), &QToolButton::clicked, this,
           &TfDetailPl::bNewClick);
-  connect(toolButton(ToolBar1, "bCancel", "Annuler les modifications", Picture::Cancel), &QToolButton::clicked,
+  connectHandler(toolButton(ToolBar1, "bCancel", "Annuler les modifications", Picture::Cancel), &QToolButton::clicked,
           this, &TfDetailPl::bCancelClick);
-  connect(toolButton(ToolBar1, "bSave", "Enregistrer les modifications", Picture::Save), &QToolButton::clicked,
+  connectHandler(toolButton(ToolBar1, "bSave", "Enregistrer les modifications", Picture::Save), &QToolButton::clicked,
           this, &TfDetailPl::bSaveClick);
-  connect(toolButton(ToolBar1, "bSup", "Supprimer cette fiche", Picture::Delete), &QToolButton::clicked, this,
+  connectHandler(toolButton(ToolBar1, "bSup", "Supprimer cette fiche", Picture::Delete), &QToolButton::clicked, this,
           &TfDetailPl::bSupClick);
   h->addWidget(ToolBar1);
 
@@ -121,20 +122,20 @@ void TfDetailPl::buildHeader() {
 
   ToolBar4 = new QToolBar(BarHeader);
   ToolBar4->setObjectName("ToolBar4");
-  connect(toolButton(ToolBar4, "bListe", "Rechercher une fiche - Visualiser/Imprimer/Exporter une liste",
+  connectHandler(toolButton(ToolBar4, "bListe", "Rechercher une fiche - Visualiser/Imprimer/Exporter une liste",
                      Picture::Print),
           &QToolButton::clicked, this, &TfDetailPl::bListeClick);
-  connect(toolButton(ToolBar4, "bListe_flor", "Visualiser/Imprimer une liste des floraisons", Picture::Print),
+  connectHandler(toolButton(ToolBar4, "bListe_flor", "Visualiser/Imprimer une liste des floraisons", Picture::Print),
           &QToolButton::clicked, this, &TfDetailPl::bListe_florClick);
-  connect(toolButton(ToolBar4, "bRech", "Rechercher une fiche par synonyme", Picture::Search),
+  connectHandler(toolButton(ToolBar4, "bRech", "Rechercher une fiche par synonyme", Picture::Search),
           &QToolButton::clicked, this, [this] { showSearchedPlant(vd::RechercherFiche(ctx_, this)); });
-  connect(toolButton(ToolBar4, "bIPNI", "Rechercher dans la base de données IPNI", Picture::Web),
+  connectHandler(toolButton(ToolBar4, "bIPNI", "Rechercher dans la base de données IPNI", Picture::Web),
           &QToolButton::clicked, this, [this] { showSearchedPlant(vd::RechercherIpni(ctx_, this)); });
   h->addWidget(ToolBar4);
 
   ToolBar3 = new QToolBar(BarHeader);
   ToolBar3->setObjectName("ToolBar3");
-  connect(toolButton(ToolBar3, "bImp", "Imprimer cette fiche", Picture::Print), &QToolButton::clicked, this,
+  connectHandler(toolButton(ToolBar3, "bImp", "Imprimer cette fiche", Picture::Print), &QToolButton::clicked, this,
           &TfDetailPl::bImpClick);
   toolButton(ToolBar3, "bRechWeb", "Rechercher cette plante sur internet", Picture::Web);
   toolButton(ToolBar3, "bCopier", "Copier cette fiche", Picture::Copy);
@@ -142,7 +143,7 @@ void TfDetailPl::buildHeader() {
   toolButton(ToolBar3, "bExport", "Exporter cette fiche au format XML", Picture::Export);
   toolButton(ToolBar3, "bMail", "Exporter cette fiche au format XML et l'envoyer par mail", Picture::Mail);
   toolButton(ToolBar3, "bNewXML", "Créer une nouvelle fiche à partir d'un fichier XML", Picture::New);
-  connect(toolButton(ToolBar3, "bTache", "Ajouter une tâche dans le calendrier pour cette plante",
+  connectHandler(toolButton(ToolBar3, "bTache", "Ajouter une tâche dans le calendrier pour cette plante",
                      Picture::Calendrier),
           &QToolButton::clicked, this, &TfDetailPl::bTacheClick);
   h->addWidget(ToolBar3);
@@ -170,7 +171,7 @@ void TfDetailPl::buildHeader() {
   bexit->setIcon(icon(Picture::Exit));
   bexit->setIconSize(QSize(24, 24));
   bexit->setToolTip("Fermer");
-  connect(bexit, &QToolButton::clicked, this, [this] {
+  connectHandler(bexit, &QToolButton::clicked, this, [this] {
     if (sub_) sub_->close();
     else close();
   });
@@ -203,9 +204,9 @@ void TfDetailPl::buildLeftPanel() {
   new_genre->setObjectName("new_genre");
   new_sgenre = PopupTreeView->addAction("Nouveau &Sous-Genre");
   new_sgenre->setObjectName("new_sgenre");
-  connect(new_genre, &QAction::triggered, this, &TfDetailPl::new_genreClick);
-  connect(new_sgenre, &QAction::triggered, this, &TfDetailPl::new_sgenreClick);
-  connect(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+  connectHandler(new_genre, &QAction::triggered, this, &TfDetailPl::new_genreClick);
+  connectHandler(new_sgenre, &QAction::triggered, this, &TfDetailPl::new_sgenreClick);
+  connectHandler(DBTreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     PopupTreeViewPopup();
     PopupTreeView->popup(DBTreeView1->viewport()->mapToGlobal(p));
   });
@@ -394,7 +395,7 @@ void TfDetailPl::listenToActivation() {
   for (QWidget* p = parentWidget(); p; p = p->parentWidget())
     if ((sub_ = qobject_cast<QMdiSubWindow*>(p))) break;
   if (!sub_ || !sub_->mdiArea()) return;
-  connect(sub_->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+  connectHandler(sub_->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
     static QPointer<QMdiSubWindow> last;
     if (active == sub_) FormActivate();
     else if (last == sub_) FormDeactivate();

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "fctdiv.h"
+#include "handlers.h"
 #include "settings.h"
 #include "sheetactions.h"
 #include "tdata.h"
@@ -30,7 +31,7 @@ void TfDetailPl::wireToolbarActions() {
       {"bDeplacer", &TfDetailPl::bDeplacerClick}, {"bExport", &TfDetailPl::bExportClick},
       {"bMail", &TfDetailPl::bMailClick}, {"bNewXML", &TfDetailPl::bNewXMLClick}};
   for (const auto& [name, handler] : actions)
-    connect(control<QToolButton>(name), &QToolButton::clicked, this, handler);
+    connectHandler(control<QToolButton>(name), &QToolButton::clicked, this, handler);
 }
 
 QString TfDetailPl::genusName() const {

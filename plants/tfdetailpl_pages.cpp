@@ -12,6 +12,7 @@
 
 #include "dateedit.h"
 #include "fieldlink.h"
+#include "handlers.h"
 #include "lookupcombo.h"
 #include "numberedit.h"
 #include "pictures.h"
@@ -135,7 +136,7 @@ QWidget* TfDetailPl::buildDescription() {
   auto* bProductNew = named(new QToolButton(page), "bProductNew");
   bProductNew->setIcon(icon(Picture::New));
   bProductNew->setToolTip("Nouvelle provenance");
-  connect(bProductNew, &QToolButton::clicked, this, &TfDetailPl::bProductNewClick);
+  connectHandler(bProductNew, &QToolButton::clicked, this, &TfDetailPl::bProductNewClick);
   left("Provenance", lookup("cIdProd", page), bProductNew);
   const int leftRows = row;
 
@@ -265,7 +266,7 @@ QWidget* TfDetailPl::buildCulture() {
 
 FieldLink* TfDetailPl::bindControl(QWidget* control, const QString& field) {
   FieldLink* link = bindField(control, &q_->qPlante, field);
-  connect(link, &FieldLink::edited, this, [this, control] { afterFieldWrite(control); });
+  connectHandler(link, &FieldLink::edited, this, [this, control] { afterFieldWrite(control); });
   return link;
 }
 

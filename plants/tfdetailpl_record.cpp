@@ -15,15 +15,16 @@
 #include <QToolBar>
 
 #include "datatree.h"
+#include "handlers.h"
 #include "plantrules.h"
 #include "plantsave.h"
 #include "services.h"
 #include "tdata.h"
-#include "tfdetailpl.h"
 #include "tfajtache.h"
-#include "tfimppl.h"
+#include "tfdetailpl.h"
 #include "tfimpliste.h"
 #include "tfimplisteflor.h"
+#include "tfimppl.h"
 
 using namespace vd;
 
@@ -56,8 +57,8 @@ QChar replacementFor(const QString& control, QChar typed) {
 void TfDetailPl::wireRecordRules() {
   bindControl(cNumFich, "idplante");
   for (const char* name : {"cEsp", "cParents"})
-    connect(control<QLineEdit>(name), &QLineEdit::editingFinished, this, &TfDetailPl::cTypeChange);
-  connect(control<QComboBox>("cRepos"), &QComboBox::currentTextChanged, this, &TfDetailPl::cReposChange);
+    connectHandler(control<QLineEdit>(name), &QLineEdit::editingFinished, this, &TfDetailPl::cTypeChange);
+  connectHandler(control<QComboBox>("cRepos"), &QComboBox::currentTextChanged, this, &TfDetailPl::cReposChange);
   poster_->commitFocus = [this] { ToolBar1->setFocus(); };
   poster_->focusControl = [this](const QString& name) {
     if (QWidget* c = w(name)) c->setFocus();
@@ -76,21 +77,21 @@ void TfDetailPl::wireQueries() {
     poster_->noteEditStart();
     MajBoutons(true);
   };
-  connect(&p, &DataSet::currentChanged, this, [this] {
+  connectHandler(&p, &DataSet::currentChanged, this, [this] {
     const int id = currentId(q_->qPlante, "idplante");
     if (id != shownPlant_) cNumFichChange();
   });
-  connect(&p, &QAbstractItemModel::modelReset, this, [this] {
+  connectHandler(&p, &QAbstractItemModel::modelReset, this, [this] {
     if (currentId(q_->qPlante, "idplante") != shownPlant_) cNumFichChange();
   });
-  connect(&p, &DataSet::fieldChanged, this, [this](int field) {
+  connectHandler(&p, &DataSet::fieldChanged, this, [this](int field) {
     const QString name = q_->qPlante.column(field).name.toLower();
     if (name == "esp" || name == "var" || name == "numpl" || name == "parents") showPlantTitle();
   });
-  connect(DBTreeView1, &DataTree::nodeChanged, this, [this](int level) { DBTreeView1Change(TreeLevel(level)); });
-  connect(DBTreeView1, &DataTree::nodeDropped, this, &TfDetailPl::DBTreeView1DragDrop);
-  connect(cListeChoix, &QComboBox::currentIndexChanged, this, &TfDetailPl::cListeChoixChange);
-  connect(cFamGenrVides, &QListWidget::itemChanged, this, &TfDetailPl::cListeChoixChange);
+  connectHandler(DBTreeView1, &DataTree::nodeChanged, this, [this](int level) { DBTreeView1Change(TreeLevel(level)); });
+  connectHandler(DBTreeView1, &DataTree::nodeDropped, this, &TfDetailPl::DBTreeView1DragDrop);
+  connectHandler(cListeChoix, &QComboBox::currentIndexChanged, this, &TfDetailPl::cListeChoixChange);
+  connectHandler(cFamGenrVides, &QListWidget::itemChanged, this, &TfDetailPl::cListeChoixChange);
 }
 
 void TfDetailPl::afterFieldWrite(QWidget* c) {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "handlers.h"
 #include "namefields.h"
 #include "query.h"
 #include "services.h"
@@ -20,9 +21,9 @@ TfMovePl::TfMovePl(const AppContext& ctx, QWidget* parent)
   cFamille->setObjectName("cFamille");
   cFamille->setModel(qFamille.get());
   cFamille->setMinimumWidth(220);
-  connect(qFamille.get(), &QAbstractItemModel::modelReset, cFamille,
+  connectHandler(qFamille.get(), &QAbstractItemModel::modelReset, cFamille,
           [this] { cFamille->setModelColumn(std::max(0, qFamille->fieldIndex("lib_fam"))); });
-  connect(cFamille, &QComboBox::currentIndexChanged, this, [this](int i) {
+  connectHandler(cFamille, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= 0 && qFamille->isActive() && i != qFamille->recNo()) qFamille->moveTo(i);
   });
   addRow(QStringLiteral("Famille"), cFamille);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "dataset.h"
+#include "handlers.h"
 #include "referenceparts.h"
 
 namespace vd {
@@ -57,8 +58,8 @@ PlantProdGrid::PlantProdGrid(DataSet* plants, QWidget* parent)
   QPalette p = palette();
   for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, QPalette::HighlightedText, Qt::white);
   setPalette(p);
-  connect(plants, &DataSet::modelReset, this, &PlantProdGrid::setColumns);
-  connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+  connectHandler(plants, &DataSet::modelReset, this, &PlantProdGrid::setColumns);
+  connectHandler(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
     if (const int id = plantOfRow(i.row())) emit plantChosen(id);
   });
 }

@@ -9,6 +9,7 @@
 #include "fctdiv.h"
 #include "fieldlink.h"
 #include "formhelpers.h"
+#include "handlers.h"
 #include "picturevalidator.h"
 #include "plantprodgrid.h"
 #include "referenceparts.h"
@@ -117,7 +118,7 @@ QWidget* TfProduct::createRecordPanel() {
   bindField(cObs, &qProduct, "OBS");
   lPlantProd = new PlantProdGrid(&qPlantProd);
   lPlantProd->setObjectName("lPlantProd");
-  connect(lPlantProd, &PlantProdGrid::plantChosen, this, [this](int id) { run([=, this] { lPlantProdDblClick(id); }); });
+  connectHandler(lPlantProd, &PlantProdGrid::plantChosen, this, [this](int id) { run([=, this] { lPlantProdDblClick(id); }); });
 
   auto* grid = new QGridLayout(pProduct);
   grid->addWidget(fieldLabel(QStringLiteral("Nom"), cNom), 0, 0);

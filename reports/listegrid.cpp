@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "dataset.h"
+#include "handlers.h"
 
 namespace vd {
 
@@ -32,8 +33,8 @@ ListeGrid::ListeGrid(DataSet* rows, QList<ListeColumn> columns, QWidget* parent)
   verticalHeader()->hide();
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setSectionsClickable(true);
-  connect(rows, &DataSet::modelReset, this, &ListeGrid::setColumns);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+  connectHandler(rows, &DataSet::modelReset, this, &ListeGrid::setColumns);
+  connectHandler(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     if (section >= 0 && section < rows_->fieldCount()) emit titleClicked(rows_->column(section).name.toLower());
   });
 }

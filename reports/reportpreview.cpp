@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "fctdiv.h"
+#include "handlers.h"
 #include "pictures.h"
 #include "reportstore_p.h"
 #include "services.h"
@@ -165,15 +166,15 @@ void TEPreviewQR::buildLayout() {
   StatusBar->addWidget(ProgressBar);
   root->addWidget(StatusBar);
 
-  connect(pagprem, &QToolButton::clicked, this, &TEPreviewQR::pagpremClick);
-  connect(pagprec, &QToolButton::clicked, this, &TEPreviewQR::pagprecClick);
-  connect(pagsuiv, &QToolButton::clicked, this, &TEPreviewQR::pagsuivClick);
-  connect(pagder, &QToolButton::clicked, this, &TEPreviewQR::pagderClick);
-  connect(ZoomButton, &QToolButton::clicked, this, &TEPreviewQR::ZoomButtonClick);
-  connect(ZoomUpDown, &QSpinBox::valueChanged, this, &TEPreviewQR::ZoomUpDownClick);
-  connect(PrintButton, &QToolButton::clicked, this, &TEPreviewQR::PrintButtonClick);
-  connect(bPDF, &QToolButton::clicked, this, &TEPreviewQR::bPDFClick);
-  connect(bClose, &QToolButton::clicked, this, &TEPreviewQR::bcloseClick);
+  vd::connectHandler(pagprem, &QToolButton::clicked, this, &TEPreviewQR::pagpremClick);
+  vd::connectHandler(pagprec, &QToolButton::clicked, this, &TEPreviewQR::pagprecClick);
+  vd::connectHandler(pagsuiv, &QToolButton::clicked, this, &TEPreviewQR::pagsuivClick);
+  vd::connectHandler(pagder, &QToolButton::clicked, this, &TEPreviewQR::pagderClick);
+  vd::connectHandler(ZoomButton, &QToolButton::clicked, this, &TEPreviewQR::ZoomButtonClick);
+  vd::connectHandler(ZoomUpDown, &QSpinBox::valueChanged, this, &TEPreviewQR::ZoomUpDownClick);
+  vd::connectHandler(PrintButton, &QToolButton::clicked, this, &TEPreviewQR::PrintButtonClick);
+  vd::connectHandler(bPDF, &QToolButton::clicked, this, &TEPreviewQR::bPDFClick);
+  vd::connectHandler(bClose, &QToolButton::clicked, this, &TEPreviewQR::bcloseClick);
 }
 
 void TEPreviewQR::showEvent(QShowEvent* e) {

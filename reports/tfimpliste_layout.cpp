@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dateedit.h"
+#include "handlers.h"
 #include "listegrid.h"
 #include "lookupcombo.h"
 #include "query.h"
@@ -195,12 +196,12 @@ void TfImpListe::buildLayout() {
   Panel1->setWidget(content);
   outer->addWidget(Panel1);
 
-  connect(bAfficher, &QPushButton::clicked, this, &TfImpListe::bAfficherClick);
-  connect(bImp, &QPushButton::clicked, this, &TfImpListe::bImpClick);
-  connect(bExport, &QPushButton::clicked, this, &TfImpListe::bExportClick);
-  connect(bInit, &QPushButton::clicked, this, &TfImpListe::bInitClick);
-  connect(bAnnul, &QPushButton::clicked, this, &TfImpListe::bAnnulClick);
-  connect(lResult, &vd::ListeGrid::titleClicked, this, &TfImpListe::lResultTitleButtonClick);
-  connect(lResult, &vd::ListeGrid::rowDoubleClicked, this, &TfImpListe::lResultDblClick);
+  vd::connectHandler(bAfficher, &QPushButton::clicked, this, &TfImpListe::bAfficherClick);
+  vd::connectHandler(bImp, &QPushButton::clicked, this, &TfImpListe::bImpClick);
+  vd::connectHandler(bExport, &QPushButton::clicked, this, &TfImpListe::bExportClick);
+  vd::connectHandler(bInit, &QPushButton::clicked, this, &TfImpListe::bInitClick);
+  vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfImpListe::bAnnulClick);
+  vd::connectHandler(lResult, &vd::ListeGrid::titleClicked, this, &TfImpListe::lResultTitleButtonClick);
+  vd::connectHandler(lResult, &vd::ListeGrid::rowDoubleClicked, this, &TfImpListe::lResultDblClick);
   resize(1000, 720);
 }

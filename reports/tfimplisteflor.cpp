@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "dateedit.h"
+#include "handlers.h"
 #include "listecommun.h"
 #include "lookupcombo.h"
 #include "query.h"
@@ -95,10 +96,10 @@ void TfImpListeFlor::buildLayout() {
   v->addStretch();
 
   for (QWidget* w : box->findChildren<QWidget*>()) w->installEventFilter(this);
-  connect(bOk, &QPushButton::clicked, this, &TfImpListeFlor::bOkClick);
-  connect(bInit, &QPushButton::clicked, this, &TfImpListeFlor::bInitClick);
-  connect(bAnnul, &QPushButton::clicked, this, &TfImpListeFlor::bAnnulClick);
-  connect(cFlorencours, &QCheckBox::clicked, this, &TfImpListeFlor::cFlorencoursClick);
+  vd::connectHandler(bOk, &QPushButton::clicked, this, &TfImpListeFlor::bOkClick);
+  vd::connectHandler(bInit, &QPushButton::clicked, this, &TfImpListeFlor::bInitClick);
+  vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfImpListeFlor::bAnnulClick);
+  vd::connectHandler(cFlorencours, &QCheckBox::clicked, this, &TfImpListeFlor::cFlorencoursClick);
 }
 
 bool TfImpListeFlor::eventFilter(QObject* watched, QEvent* event) {

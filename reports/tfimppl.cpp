@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "handlers.h"
 #include "reportengine.h"
 #include "services.h"
 #include "shell.h"
@@ -20,8 +21,8 @@ TfImpPl::TfImpPl(vd::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
   setWindowTitle("Impression d'une fiche");
   buildLayout();
   vd::styleWindow(this, *ctx_.settings);
-  connect(bOk, &QPushButton::clicked, this, &TfImpPl::bOkClick);
-  connect(bAnnul, &QPushButton::clicked, this, &TfImpPl::bAnnulClick);
+  vd::connectHandler(bOk, &QPushButton::clicked, this, &TfImpPl::bOkClick);
+  vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfImpPl::bAnnulClick);
 }
 
 void TfImpPl::buildLayout() {

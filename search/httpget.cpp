@@ -4,6 +4,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include "handlers.h"
+
 namespace vd {
 
 HttpGet::HttpGet(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
@@ -15,7 +17,7 @@ HttpAnswer HttpGet::get(const QUrl& url, const QList<QPair<QByteArray, QByteArra
   QNetworkReply* reply = manager_->get(request);
   reply_ = reply;
   QEventLoop loop;
-  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  connectHandler(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   loop.exec();
   reply_ = nullptr;
   reply->deleteLater();

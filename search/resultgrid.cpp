@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "dataset.h"
+#include "handlers.h"
 
 namespace vd {
 
@@ -20,13 +21,13 @@ ResultGrid::ResultGrid(DataSet* rows, QList<GridColumn> columns, QWidget* parent
   QFont bold = horizontalHeader()->font();
   bold.setBold(true);
   horizontalHeader()->setFont(bold);
-  connect(rows, &DataSet::modelReset, this, &ResultGrid::layoutColumns);
-  connect(rows, &DataSet::layoutChanged, this, &ResultGrid::followCurrentRow);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+  connectHandler(rows, &DataSet::modelReset, this, &ResultGrid::layoutColumns);
+  connectHandler(rows, &DataSet::layoutChanged, this, &ResultGrid::followCurrentRow);
+  connectHandler(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     if (section >= 0 && section < rows_->fieldCount()) emit titleClicked(rows_->column(section).name);
   });
-  connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
-  connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) { rows_->moveTo(i.row()); });
+  connectHandler(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+  connectHandler(this, &QTableView::clicked, this, [this](const QModelIndex& i) { rows_->moveTo(i.row()); });
   layoutColumns();
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "handlers.h"
 #include "namevalidators.h"
 #include "shell.h"
 #include "tdata.h"
@@ -37,15 +38,15 @@ TfCreerPl::TfCreerPl(AppContext& ctx, QWidget* parent)
   qFamille.open();
   qGenre.open();
   qSGenre.open();
-  connect(cFamille, &QComboBox::activated, this, &TfCreerPl::cFamilleCloseUp);
-  connect(cGenre, &QComboBox::activated, this, &TfCreerPl::cGenreCloseUp);
-  connect(cType, &QComboBox::currentIndexChanged, this, &TfCreerPl::cTypeChange);
-  connect(cEsp, &QLineEdit::editingFinished, this, &TfCreerPl::cTypeChange);
-  connect(bOk, &QPushButton::clicked, this, &TfCreerPl::bOkClick);
-  connect(bAnnul, &QPushButton::clicked, this, &TfCreerPl::bAnnulClick);
+  connectHandler(cFamille, &QComboBox::activated, this, &TfCreerPl::cFamilleCloseUp);
+  connectHandler(cGenre, &QComboBox::activated, this, &TfCreerPl::cGenreCloseUp);
+  connectHandler(cType, &QComboBox::currentIndexChanged, this, &TfCreerPl::cTypeChange);
+  connectHandler(cEsp, &QLineEdit::editingFinished, this, &TfCreerPl::cTypeChange);
+  connectHandler(bOk, &QPushButton::clicked, this, &TfCreerPl::bOkClick);
+  connectHandler(bAnnul, &QPushButton::clicked, this, &TfCreerPl::bAnnulClick);
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, [this] {
+  connectHandler(Timer1, &QTimer::timeout, this, [this] {
     if (idSet_) Timer1Timer();
   });
   Timer1->start();
@@ -58,7 +59,7 @@ QComboBox* TfCreerPl::lookup(Query& list, const QString& field, const QString& n
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setValidator(new ClassNameValidator(c));
   c->setModel(&list);
-  connect(&list, &DataSet::modelReset, c, [c, &list, field] {
+  connectHandler(&list, &DataSet::modelReset, c, [c, &list, field] {
     if (const int f = list.fieldIndex(field); f >= 0) c->setModelColumn(f);
     c->setCurrentIndex(-1);
     c->clearEditText();

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "handlers.h"
 #include "resultgrid.h"
 #include "services.h"
 #include "settings.h"
@@ -40,13 +41,13 @@ TfRechIpni::TfRechIpni(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   map_ = ipni::parseColumnMap(ipni::columnMap());
   buildLayout();
   styleWindow(this, *ctx_.settings);
-  connect(bRech, &QPushButton::clicked, this, &TfRechIpni::bRechClick);
-  connect(bInit, &QPushButton::clicked, this, &TfRechIpni::bInitClick);
-  connect(bCancel, &QPushButton::clicked, this, &TfRechIpni::bCancelClick);
-  connect(lResult, &ResultGrid::titleClicked, this, &TfRechIpni::lResultTitleButtonClick);
-  connect(Ouvrir1, &QAction::triggered, this, &TfRechIpni::Ouvrir1Click);
-  connect(Creer1, &QAction::triggered, this, &TfRechIpni::Creer1Click);
-  connect(lResult, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+  connectHandler(bRech, &QPushButton::clicked, this, &TfRechIpni::bRechClick);
+  connectHandler(bInit, &QPushButton::clicked, this, &TfRechIpni::bInitClick);
+  connectHandler(bCancel, &QPushButton::clicked, this, &TfRechIpni::bCancelClick);
+  connectHandler(lResult, &ResultGrid::titleClicked, this, &TfRechIpni::lResultTitleButtonClick);
+  connectHandler(Ouvrir1, &QAction::triggered, this, &TfRechIpni::Ouvrir1Click);
+  connectHandler(Creer1, &QAction::triggered, this, &TfRechIpni::Creer1Click);
+  connectHandler(lResult, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     const QModelIndex i = lResult->indexAt(at);
     if (i.isValid()) lResult->goToRow(i.row());
     PopupMenu1Popup();
@@ -90,7 +91,7 @@ void TfRechIpni::buildLayout() {
   StaticText1->setObjectName("StaticText1");
   StaticText1->setToolTip("Accéder au site de l'IPNI");
   StaticText1->setCursor(Qt::PointingHandCursor);
-  connect(StaticText1, &QLabel::linkActivated, this, [this] { StaticText1Click(); });
+  connectHandler(StaticText1, &QLabel::linkActivated, this, [this] { StaticText1Click(); });
   buttons->addWidget(StaticText1);
   buttons->addStretch();
   bRech = new QPushButton("Rechercher", this);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "handlers.h"
 #include "resultgrid.h"
 #include "services.h"
 #include "shell.h"
@@ -47,19 +48,19 @@ TfRechPl::TfRechPl(AppContext& ctx, QWidget* parent)
   qSGenre.setMaster(&qGenre);
   buildLayout();
   styleWindow(this, *ctx_.settings);
-  connect(bRech, &QPushButton::clicked, this, &TfRechPl::bRechClick);
-  connect(bInit, &QPushButton::clicked, this, &TfRechPl::bInitClick);
-  connect(bAnnul, &QPushButton::clicked, this, &TfRechPl::bAnnulClick);
-  connect(cFamille, &QComboBox::activated, this, [this](int i) {
+  connectHandler(bRech, &QPushButton::clicked, this, &TfRechPl::bRechClick);
+  connectHandler(bInit, &QPushButton::clicked, this, &TfRechPl::bInitClick);
+  connectHandler(bAnnul, &QPushButton::clicked, this, &TfRechPl::bAnnulClick);
+  connectHandler(cFamille, &QComboBox::activated, this, [this](int i) {
     qFamille.moveTo(i);
     cFamilleCloseUp();
   });
-  connect(cFamille, &QComboBox::editTextChanged, this, [this](const QString& t) {
+  connectHandler(cFamille, &QComboBox::editTextChanged, this, [this](const QString& t) {
     if (t.isEmpty()) cFamilleChange();
   });
-  connect(cGenre, &QComboBox::activated, this, [this](int i) { qGenre.moveTo(i); });
-  connect(lResult, &ResultGrid::titleClicked, this, &TfRechPl::lResultTitleButtonClick);
-  connect(lResult, &ResultGrid::rowDoubleClicked, this, &TfRechPl::lResultDblClick);
+  connectHandler(cGenre, &QComboBox::activated, this, [this](int i) { qGenre.moveTo(i); });
+  connectHandler(lResult, &ResultGrid::titleClicked, this, &TfRechPl::lResultTitleButtonClick);
+  connectHandler(lResult, &ResultGrid::rowDoubleClicked, this, &TfRechPl::lResultDblClick);
 }
 
 QComboBox* TfRechPl::lookup(Query& list, const QString& field, const QString& name) {
@@ -69,8 +70,8 @@ QComboBox* TfRechPl::lookup(Query& list, const QString& field, const QString& na
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setModel(&list);
   // A list read again keeps the name typed; the shown field is known once the list is open.
-  connect(&list, &DataSet::modelAboutToBeReset, c, [c] { c->setProperty("typed", c->currentText()); });
-  connect(&list, &DataSet::modelReset, c, [c, &list, field] {
+  connectHandler(&list, &DataSet::modelAboutToBeReset, c, [c] { c->setProperty("typed", c->currentText()); });
+  connectHandler(&list, &DataSet::modelReset, c, [c, &list, field] {
     if (const int f = list.fieldIndex(field); f >= 0) c->setModelColumn(f);
     c->setCurrentIndex(-1);
     c->setEditText(c->property("typed").toString());

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "services.h"
+#include "handlers.h"
 
 #include <csignal>
 #include <sys/socket.h>
@@ -51,13 +51,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 
 void useFrenchLocale() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
 
+void Application::setDialogs(DialogService* dialogs) { setHandlerDialogs(dialogs); }
+DialogService* Application::dialogs() const { return handlerDialogs(); }
+
+// Handlers catch what they throw (connectHandler); this catches what an event override let out.
 bool Application::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    if (dialogs_) dialogs_->defaultErrorBox(QString::fromUtf8(e.what()));
-  }
-  return false;
+  bool handled = false;
+  runHandler([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
 }
 
 void Application::installFrenchTranslation() {

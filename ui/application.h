@@ -13,8 +13,9 @@ void useFrenchLocale();
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv);
-  void setDialogs(DialogService* dialogs) { dialogs_ = dialogs; }
-  DialogService* dialogs() const { return dialogs_; }
+  // The dialog service of the default error box, for handlers, checked fields and this last resort.
+  void setDialogs(DialogService* dialogs);
+  DialogService* dialogs() const;
   bool notify(QObject* receiver, QEvent* event) override;
 
   // French standard dialogs (Qt's own translation), and French dates, numbers, day and month names
@@ -25,9 +26,6 @@ class Application : public QApplication {
   void quitOnTerminationSignals();
   // True once a termination request arrived: a start-up still running stops where it is.
   static bool terminationRequested();
-
- private:
-  DialogService* dialogs_ = nullptr;
 };
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "handlers.h"
 #include "services.h"
 #include "settings.h"
 
@@ -54,10 +55,10 @@ ColorPicker::ColorPicker(DialogService& dialogs, QWidget* parent) : QComboBox(pa
     if (kSystem[i]) addColour(systemColourValue(i), QString::fromUtf8(kSystem[i]));
   popupDelay_.setSingleShot(true);
   popupDelay_.setInterval(QApplication::doubleClickInterval());
-  connect(&popupDelay_, &QTimer::timeout, this, &QComboBox::showPopup);
+  connectHandler(&popupDelay_, &QTimer::timeout, this, &QComboBox::showPopup);
   last_ = value();
   // Inserting a custom colour may move the current index without changing the colour.
-  connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
+  connectHandler(this, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0 || itemData(i).toInt() == last_) return;
     last_ = itemData(i).toInt();
     emit valueChanged(last_);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "dataset.h"
+#include "handlers.h"
 
 namespace vd {
 
@@ -15,11 +16,11 @@ DataGrid::DataGrid(DataSet* rows, QWidget* parent) : QTableView(parent), rows_(r
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   setWordWrap(false);
   setModel(rows);
-  connect(rows, &DataSet::currentChanged, this, &DataGrid::followDataSet);
+  connectHandler(rows, &DataSet::currentChanged, this, &DataGrid::followDataSet);
   // After a reset the view has no current line: it takes the data set's again (connected after
   // the view's own reset, so it runs last).
-  connect(rows, &DataSet::modelReset, this, &DataGrid::followDataSet);
-  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::lineChanged);
+  connectHandler(rows, &DataSet::modelReset, this, &DataGrid::followDataSet);
+  connectHandler(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::lineChanged);
 }
 
 void DataGrid::setRowModel(QAbstractProxyModel* proxy) {
@@ -27,9 +28,10 @@ void DataGrid::setRowModel(QAbstractProxyModel* proxy) {
   QItemSelectionModel* old = selectionModel();
   setModel(proxy);
   delete old;
-  disconnect(rows_, &DataSet::modelReset, this, &DataGrid::followDataSet);
-  connect(proxy, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
-  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::lineChanged);
+  // The view left rows_ for the proxy: what still listens to rows_ here is ours alone.
+  disconnect(rows_, &DataSet::modelReset, this, nullptr);
+  connectHandler(proxy, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
+  connectHandler(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::lineChanged);
   followDataSet();
 }
 

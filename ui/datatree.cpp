@@ -6,6 +6,7 @@
 
 #include "dataset.h"
 #include "datatreemodel.h"
+#include "handlers.h"
 
 namespace vd {
 
@@ -48,17 +49,17 @@ DataTree::DataTree(QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setSelectionColours(selectionBackground_, selectionText_);
-  connect(model_, &DataTreeModel::synced, this, &DataTree::followDataSets);
-  connect(model_, &DataTreeModel::dropped, this, &DataTree::nodeDropped);
-  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connectHandler(model_, &DataTreeModel::synced, this, &DataTree::followDataSets);
+  connectHandler(model_, &DataTreeModel::dropped, this, &DataTree::nodeDropped);
+  connectHandler(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { userMoved(current); });
-  connect(this, &QTreeView::expanded, this, &DataTree::userExpanded);
+  connectHandler(this, &QTreeView::expanded, this, &DataTree::userExpanded);
 }
 
 void DataTree::addLevel(DataSet* dataSet, const QString& keyField, const QStringList& displayFields) {
   const int level = levelCount();
   // A new row is shown selected, whatever level was picked before.
-  connect(dataSet, &DataSet::stateChanged, this, [this, level](DataSetState state) {
+  connectHandler(dataSet, &DataSet::stateChanged, this, [this, level](DataSetState state) {
     if (state == DataSetState::Insert) activeLevel_ = level;
   });
   model_->addLevel(dataSet, keyField, displayFields);

@@ -4,6 +4,7 @@
 
 #include "dataset.h"
 #include "fieldlink.h"
+#include "handlers.h"
 #include "rowfilter.h"
 
 namespace vd {
@@ -42,14 +43,14 @@ void DataTreeModel::addLevel(DataSet* ds, const QString& keyField, const QString
   const int level = int(levels_.size());
   levels_.append(Level{ds, keyField, displayFields, {}});
   auto changed = [this, level] { levelChanged(level); };
-  connect(ds, &DataSet::modelReset, this, changed);
-  connect(ds, &DataSet::rowsInserted, this, changed);
-  connect(ds, &DataSet::rowsRemoved, this, changed);
-  connect(ds, &DataSet::layoutChanged, this, changed);
-  connect(ds, &DataSet::dataChanged, this, changed);
+  connectHandler(ds, &DataSet::modelReset, this, changed);
+  connectHandler(ds, &DataSet::rowsInserted, this, changed);
+  connectHandler(ds, &DataSet::rowsRemoved, this, changed);
+  connectHandler(ds, &DataSet::layoutChanged, this, changed);
+  connectHandler(ds, &DataSet::dataChanged, this, changed);
   // A move re-reads the levels below (their data sets follow this one) and moves the selection.
-  connect(ds, &DataSet::currentChanged, this, [this, level] { levelChanged(level + 1); });
-  connect(ds, &DataSet::stateChanged, this, [this] { emit synced(); });
+  connectHandler(ds, &DataSet::currentChanged, this, [this, level] { levelChanged(level + 1); });
+  connectHandler(ds, &DataSet::stateChanged, this, [this] { emit synced(); });
   levelChanged(level);
 }
 

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "handlers.h"
+
 namespace vd {
 
 namespace {
@@ -44,8 +46,8 @@ DateEdit::DateEdit(QWidget* parent) : CheckedEdit(parent) {
   auto* open = addAction(calendarIcon(), QLineEdit::TrailingPosition);
   open->setObjectName(QStringLiteral("openCalendar"));
   open->setToolTip(QStringLiteral("Calendrier"));
-  connect(open, &QAction::triggered, this, &DateEdit::showCalendar);
-  connect(this, &QLineEdit::textEdited, this, &DateEdit::typed);
+  connectHandler(open, &QAction::triggered, this, &DateEdit::showCalendar);
+  connectHandler(this, &QLineEdit::textEdited, this, &DateEdit::typed);
 }
 
 QDate DateEdit::readDate(const QString& text) {
@@ -137,8 +139,8 @@ void DateEdit::showCalendar() {
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     l->addWidget(calendar_);
-    connect(calendar_, &QCalendarWidget::clicked, this, &DateEdit::picked);
-    connect(calendar_, &QCalendarWidget::activated, this, &DateEdit::picked);
+    connectHandler(calendar_, &QCalendarWidget::clicked, this, &DateEdit::picked);
+    connectHandler(calendar_, &QCalendarWidget::activated, this, &DateEdit::picked);
   }
   // Opens on the date typed so far, or on today for an empty field.
   QDate start = readDate(text());

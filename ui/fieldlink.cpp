@@ -12,6 +12,7 @@
 
 #include "dataset.h"
 #include "dateedit.h"
+#include "handlers.h"
 #include "lookupcombo.h"
 #include "numberedit.h"
 #include "richmemo.h"
@@ -37,40 +38,40 @@ FieldLink::FieldLink(QWidget* control, DataSet* dataSet, const QString& field)
     : QObject(control), control_(control), dataSet_(dataSet), field_(field), display_(displayText) {
   auto changed = [this] { userChanged(); };
   if (auto* memo = qobject_cast<RichMemo*>(control)) {
-    connect(memo, &RichMemo::changed, this, changed);
+    connectHandler(memo, &RichMemo::changed, this, changed);
   } else if (auto* lookup = qobject_cast<LookupCombo*>(control)) {
-    connect(lookup, &LookupCombo::keyEdited, this, changed);
+    connectHandler(lookup, &LookupCombo::keyEdited, this, changed);
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    connect(combo, &QComboBox::activated, this, changed);
-    if (combo->lineEdit()) connect(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
+    connectHandler(combo, &QComboBox::activated, this, changed);
+    if (combo->lineEdit()) connectHandler(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
   } else if (auto* date = qobject_cast<DateEdit*>(control)) {
     // Typing starts editing; the row takes the date once the text reads as one.
-    connect(date, &QLineEdit::textEdited, this, changed);
-    connect(date, &DateEdit::valueEdited, this, changed);
+    connectHandler(date, &QLineEdit::textEdited, this, changed);
+    connectHandler(date, &DateEdit::valueEdited, this, changed);
   } else if (auto* number = qobject_cast<NumberEdit*>(control)) {
-    connect(number, &QLineEdit::textEdited, this, changed);
-    connect(number, &NumberEdit::valueEdited, this, changed);
+    connectHandler(number, &QLineEdit::textEdited, this, changed);
+    connectHandler(number, &NumberEdit::valueEdited, this, changed);
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    connect(edit, &QLineEdit::textEdited, this, changed);
+    connectHandler(edit, &QLineEdit::textEdited, this, changed);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-    connect(plain, &QPlainTextEdit::textChanged, this, changed);
+    connectHandler(plain, &QPlainTextEdit::textChanged, this, changed);
   } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-    connect(check, &QCheckBox::clicked, this, changed);
+    connectHandler(check, &QCheckBox::clicked, this, changed);
   } else if (auto* qdate = qobject_cast<QDateEdit*>(control)) {
-    connect(qdate, &QDateEdit::dateChanged, this, [this] { if (!loading_) userChanged(); });
+    connectHandler(qdate, &QDateEdit::dateChanged, this, [this] { if (!loading_) userChanged(); });
   } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-    connect(spin, &QSpinBox::valueChanged, this, [this] { if (!loading_) userChanged(); });
+    connectHandler(spin, &QSpinBox::valueChanged, this, [this] { if (!loading_) userChanged(); });
   } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(control)) {
-    connect(dspin, &QDoubleSpinBox::valueChanged, this, [this] { if (!loading_) userChanged(); });
+    connectHandler(dspin, &QDoubleSpinBox::valueChanged, this, [this] { if (!loading_) userChanged(); });
   }
   // The control follows the row: moves, re-reads, values set by the program, cancel.
-  connect(dataSet, &DataSet::currentChanged, this, &FieldLink::refresh);
-  connect(dataSet, &DataSet::stateChanged, this, &FieldLink::refresh);
-  connect(dataSet, &DataSet::modelReset, this, &FieldLink::refresh);
-  connect(dataSet, &DataSet::fieldChanged, this, [this](int f) {
+  connectHandler(dataSet, &DataSet::currentChanged, this, &FieldLink::refresh);
+  connectHandler(dataSet, &DataSet::stateChanged, this, &FieldLink::refresh);
+  connectHandler(dataSet, &DataSet::modelReset, this, &FieldLink::refresh);
+  connectHandler(dataSet, &DataSet::fieldChanged, this, [this](int f) {
     if (f == fieldIndex()) refresh();
   });
-  connect(dataSet, &DataSet::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+  connectHandler(dataSet, &DataSet::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
     if (dataSet_ && from.row() <= dataSet_->recNo() && to.row() >= dataSet_->recNo()) refresh();
   });
   control->installEventFilter(this);

@@ -5,13 +5,14 @@
 #include <QKeyEvent>
 
 #include "dataset.h"
+#include "handlers.h"
 #include "rowfilter.h"
 
 namespace vd {
 
 LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
-  connect(this, &QComboBox::activated, this, [this](int index) {
+  connectHandler(this, &QComboBox::activated, this, [this](int index) {
     if (!list_ || index < 0) return;
     key_ = list_->rowValue(index, list_->fieldIndex(keyField_));
     emit keyEdited(key_);
@@ -25,11 +26,11 @@ void LookupCombo::setLookup(DataSet* list, const QString& keyField, const QStrin
   listField_ = listField;
   setModel(list);
   // Runs after the combo's own handlers of the same signals, so the shown item is set last.
-  connect(list, &DataSet::modelReset, this, &LookupCombo::listChanged);
-  connect(list, &DataSet::layoutChanged, this, &LookupCombo::listChanged);
-  connect(list, &DataSet::rowsInserted, this, &LookupCombo::listChanged);
-  connect(list, &DataSet::rowsRemoved, this, &LookupCombo::listChanged);
-  connect(list, &DataSet::dataChanged, this, &LookupCombo::listChanged);
+  connectHandler(list, &DataSet::modelReset, this, &LookupCombo::listChanged);
+  connectHandler(list, &DataSet::layoutChanged, this, &LookupCombo::listChanged);
+  connectHandler(list, &DataSet::rowsInserted, this, &LookupCombo::listChanged);
+  connectHandler(list, &DataSet::rowsRemoved, this, &LookupCombo::listChanged);
+  connectHandler(list, &DataSet::dataChanged, this, &LookupCombo::listChanged);
   listChanged();
 }
 

@@ -17,6 +17,7 @@
 #include "dataset.h"
 #include "formhelpers.h"
 #include "savequestion.h"
+#include "handlers.h"
 #include "services.h"
 
 namespace vd {
@@ -99,10 +100,10 @@ RecordEditor::RecordEditor(AppContext& ctx, const QString& formName, QWidget* pa
   bCancel = addButton("bCancel", QStringLiteral("Annuler les modifications"), int(EditorIcon::Cancel));
   bSave = addButton("bSave", QStringLiteral("Enregistrer les modifications"), int(EditorIcon::Save));
   bSup = addButton("bSup", QStringLiteral("Supprimer"), int(EditorIcon::Delete));
-  connect(bNew, &QToolButton::clicked, this, [this] { run([this] { newRecord(); }); });
-  connect(bCancel, &QToolButton::clicked, this, [this] { run([this] { bCancelClick(); }); });
-  connect(bSave, &QToolButton::clicked, this, [this] { run([this] { saveRecord(); }); });
-  connect(bSup, &QToolButton::clicked, this, [this] { run([this] { bSupClick(); }); });
+  connectHandler(bNew, &QToolButton::clicked, this, [this] { run([this] { newRecord(); }); });
+  connectHandler(bCancel, &QToolButton::clicked, this, [this] { run([this] { bCancelClick(); }); });
+  connectHandler(bSave, &QToolButton::clicked, this, [this] { run([this] { saveRecord(); }); });
+  connectHandler(bSup, &QToolButton::clicked, this, [this] { run([this] { bSupClick(); }); });
   headerLayout_->addWidget(ToolBar1);
   headerLayout_->addStretch(1);
   bexit = new QToolButton(BarHeader);
@@ -111,7 +112,7 @@ RecordEditor::RecordEditor(AppContext& ctx, const QString& formName, QWidget* pa
   bexit->setIcon(editorIcon(EditorIcon::Close));
   bexit->setIconSize(QSize(24, 24));
   bexit->setToolTip(QStringLiteral("Fermer"));
-  connect(bexit, &QToolButton::clicked, this, [this] { closeForm(this); });
+  connectHandler(bexit, &QToolButton::clicked, this, [this] { closeForm(this); });
   headerLayout_->addWidget(bexit);
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -169,7 +170,7 @@ void RecordEditor::setEditedDataSet(DataSet* dataSet) {
   if (edited_) disconnect(edited_, &DataSet::stateChanged, this, nullptr);
   edited_ = dataSet;
   if (!dataSet) return;
-  connect(dataSet, &DataSet::stateChanged, this, [this](DataSetState state) {
+  connectHandler(dataSet, &DataSet::stateChanged, this, [this](DataSetState state) {
     setNavigationEnabled(state != DataSetState::Edit && state != DataSetState::Insert);
   });
 }
@@ -268,7 +269,7 @@ void RecordEditor::watchSubWindow() {
   if (sub_) disconnect(sub_, nullptr, this, nullptr);
   sub_ = sub;
   if (!sub) return;
-  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+  connectHandler(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
     if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
   });
 }

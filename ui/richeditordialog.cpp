@@ -1,5 +1,6 @@
 #include "richeditordialog.h"
 
+#include "handlers.h"
 #include "richmemo.h"
 
 #include <QAction>
@@ -47,8 +48,8 @@ RichEditorDialog::RichEditorDialog(const RichMemo* source, QWidget* parent) : QD
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole)->setObjectName("bOK");
   buttons->addButton(tr("Annuler"), QDialogButtonBox::RejectRole)->setObjectName("bCancel");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connectHandler(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connectHandler(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(toolBar_);

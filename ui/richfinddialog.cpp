@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "handlers.h"
+
 namespace vd {
 
 RichFindDialog::RichFindDialog(bool replace, QWidget* parent) : QDialog(parent) {
@@ -32,8 +34,8 @@ RichFindDialog::RichFindDialog(bool replace, QWidget* parent) : QDialog(parent) 
   auto addButton = [&](const QString& text, int result, bool isDefault) {
     QPushButton* b = buttons->addButton(text, QDialogButtonBox::ActionRole);
     b->setDefault(isDefault);
-    connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
-    connect(find_, &QLineEdit::textChanged, b, [b](const QString& t) { b->setEnabled(!t.isEmpty()); });
+    connectHandler(b, &QPushButton::clicked, this, [this, result] { done(result); });
+    connectHandler(find_, &QLineEdit::textChanged, b, [b](const QString& t) { b->setEnabled(!t.isEmpty()); });
     b->setEnabled(false);
   };
   if (replace) {
@@ -42,7 +44,7 @@ RichFindDialog::RichFindDialog(bool replace, QWidget* parent) : QDialog(parent) 
   } else {
     addButton(tr("Suivant"), FindNext, true);
   }
-  connect(buttons->addButton(tr("Annuler"), QDialogButtonBox::RejectRole), &QPushButton::clicked, this,
+  connectHandler(buttons->addButton(tr("Annuler"), QDialogButtonBox::RejectRole), &QPushButton::clicked, this,
           &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "richmemo.h"
 
+#include "handlers.h"
 #include "richeditordialog.h"
 #include "richfinddialog.h"
 #include "rtf.h"
@@ -29,12 +30,12 @@ const QStringList& rtfMimeTypes() {
 
 RichMemo::RichMemo(QWidget* parent) : QTextEdit(parent) {
   createActions();
-  connect(this, &QTextEdit::textChanged, this, [this] {
+  connectHandler(this, &QTextEdit::textChanged, this, [this] {
     if (!loading_) emit changed();
   });
-  connect(this, &QTextEdit::currentCharFormatChanged, this, &RichMemo::updateActions);
-  connect(this, &QTextEdit::cursorPositionChanged, this, &RichMemo::updateActions);
-  connect(this, &QTextEdit::selectionChanged, this, &RichMemo::updateActions);
+  connectHandler(this, &QTextEdit::currentCharFormatChanged, this, &RichMemo::updateActions);
+  connectHandler(this, &QTextEdit::cursorPositionChanged, this, &RichMemo::updateActions);
+  connectHandler(this, &QTextEdit::selectionChanged, this, &RichMemo::updateActions);
   updateActions();
 }
 
@@ -99,37 +100,37 @@ void RichMemo::createActions() {
   auto* aligns = new QActionGroup(this);
   for (Action a : {AlignLeft, AlignCenter, AlignRight, AlignJustify}) aligns->addAction(actions_[a]);
 
-  connect(actions_[Cut], &QAction::triggered, this, &QTextEdit::cut);
-  connect(actions_[Copy], &QAction::triggered, this, &QTextEdit::copy);
-  connect(actions_[Paste], &QAction::triggered, this, &QTextEdit::paste);
-  connect(actions_[Font], &QAction::triggered, this, &RichMemo::chooseFont);
-  connect(actions_[Color], &QAction::triggered, this, &RichMemo::chooseColor);
-  connect(actions_[Bold], &QAction::triggered, this, [this](bool on) {
+  connectHandler(actions_[Cut], &QAction::triggered, this, &QTextEdit::cut);
+  connectHandler(actions_[Copy], &QAction::triggered, this, &QTextEdit::copy);
+  connectHandler(actions_[Paste], &QAction::triggered, this, &QTextEdit::paste);
+  connectHandler(actions_[Font], &QAction::triggered, this, &RichMemo::chooseFont);
+  connectHandler(actions_[Color], &QAction::triggered, this, &RichMemo::chooseColor);
+  connectHandler(actions_[Bold], &QAction::triggered, this, [this](bool on) {
     QTextCharFormat f;
     f.setFontWeight(on ? QFont::Bold : QFont::Normal);
     mergeFormat(f);
   });
-  connect(actions_[Italic], &QAction::triggered, this, [this](bool on) {
+  connectHandler(actions_[Italic], &QAction::triggered, this, [this](bool on) {
     QTextCharFormat f;
     f.setFontItalic(on);
     mergeFormat(f);
   });
-  connect(actions_[Underline], &QAction::triggered, this, [this](bool on) {
+  connectHandler(actions_[Underline], &QAction::triggered, this, [this](bool on) {
     QTextCharFormat f;
     f.setFontUnderline(on);
     mergeFormat(f);
   });
-  connect(actions_[Bullets], &QAction::triggered, this, &RichMemo::setBullets);
+  connectHandler(actions_[Bullets], &QAction::triggered, this, &RichMemo::setBullets);
   const std::pair<Action, Qt::Alignment> alignments[] = {
       {AlignLeft, Qt::AlignLeft}, {AlignCenter, Qt::AlignHCenter},
       {AlignRight, Qt::AlignRight}, {AlignJustify, Qt::AlignJustify}};
   for (const auto& [a, al] : alignments)
-    connect(actions_[a], &QAction::triggered, this, [this, al = al] { setAlignment(al); });
-  connect(actions_[IndentMore], &QAction::triggered, this, [this] { changeIndent(1); });
-  connect(actions_[IndentLess], &QAction::triggered, this, [this] { changeIndent(-1); });
-  connect(actions_[Find], &QAction::triggered, this, [this] { showFind(false); });
-  connect(actions_[Replace], &QAction::triggered, this, [this] { showFind(true); });
-  connect(actions_[FullEditor], &QAction::triggered, this, &RichMemo::openFullEditor);
+    connectHandler(actions_[a], &QAction::triggered, this, [this, al = al] { setAlignment(al); });
+  connectHandler(actions_[IndentMore], &QAction::triggered, this, [this] { changeIndent(1); });
+  connectHandler(actions_[IndentLess], &QAction::triggered, this, [this] { changeIndent(-1); });
+  connectHandler(actions_[Find], &QAction::triggered, this, [this] { showFind(false); });
+  connectHandler(actions_[Replace], &QAction::triggered, this, [this] { showFind(true); });
+  connectHandler(actions_[FullEditor], &QAction::triggered, this, &RichMemo::openFullEditor);
 }
 
 void RichMemo::updateActions() {

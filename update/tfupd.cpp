@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "handlers.h"
 #include "inifile.h"
 #include "settings.h"
 
@@ -78,7 +79,7 @@ void TfUpd::buildWindow() {
   bAnnul->setEnabled(false);
   bAnnul->setAutoDefault(false);
   layout->addWidget(bAnnul, 0, Qt::AlignCenter);
-  connect(bAnnul, &QPushButton::clicked, this, &TfUpd::bAnnulClick);
+  connectHandler(bAnnul, &QPushButton::clicked, this, &TfUpd::bAnnulClick);
 }
 
 void TfUpd::FormCreate(const QStringList& args) {
@@ -140,7 +141,7 @@ bool TfUpd::GetFichier(const QString& url, QIODevice& stream, qint64 maxBytes) {
   bool tooLarge = false, writeFailed = false, begun = false;
   qint64 written = 0;
   auto refuse = [&] { tooLarge = true; reply->abort(); };
-  connect(reply, &QNetworkReply::metaDataChanged, this, [&] {
+  connectHandler(reply, &QNetworkReply::metaDataChanged, this, [&] {
     const qint64 expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (!begun) {
       begun = true;
@@ -158,10 +159,10 @@ bool TfUpd::GetFichier(const QString& url, QIODevice& stream, qint64 maxBytes) {
       reply->abort();
     }
   };
-  connect(reply, &QNetworkReply::readyRead, this, take);
-  connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { IdHTTP1Work(received); });
+  connectHandler(reply, &QNetworkReply::readyRead, this, take);
+  connectHandler(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { IdHTTP1Work(received); });
   QEventLoop loop;
-  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  connectHandler(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   if (!reply->isFinished()) loop.exec();
   reply->disconnect(this);
   if (reply->error() == QNetworkReply::NoError) take();
