@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "colorpicker.h"
+#include "handlers.h"
 #include "qtdialogs.h"
 #include "settings.h"
 #include "testservices.h"
@@ -136,8 +137,10 @@ void TestUi::exceptionFromHandlerEndsInDefaultErrorBox() {
   auto* other = new QPushButton("Autre", &w);
   other->move(0, 40);
   int otherClicks = 0;
-  connect(failing, &QPushButton::clicked, [] { throw std::runtime_error("Duplicata du champ 'Rosa' pour la clef 'nom'"); });
-  connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+  // Connected as the program connects its handlers: an exception let through Qt's event delivery
+  // to notify() would leak what Qt was holding for the click.
+  connectHandler(failing, &QPushButton::clicked, &w, [] { throw std::runtime_error("Duplicata du champ 'Rosa' pour la clef 'nom'"); });
+  connectHandler(other, &QPushButton::clicked, &w, [&] { ++otherClicks; });
   w.show();
   QTest::mouseClick(failing, Qt::LeftButton);
   QCOMPARE(dialogs.texts("error"), QStringList{"Duplicata du champ 'Rosa' pour la clef 'nom'"});
