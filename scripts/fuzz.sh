@@ -2,6 +2,8 @@
 # Builds the fuzz targets (clang, libFuzzer, address and undefined-behaviour sanitizers) in
 # build-fuzz/ and runs each for the given number of seconds, one after the other.
 #   scripts/fuzz.sh [seconds-per-target] [target...]      (default: 60 s, every target)
+# FUZZ_PARALLEL=1 runs the targets side by side (each at the lowest priority, its output in
+# build-fuzz/logs/<t>.log), for long runs beside other work.
 # Each target starts from a copy of its committed seeds and mended inputs (fuzz/corpus/<t>,
 # fuzz/regress/<t>) in build-fuzz/corpus/<t>; crash inputs are kept in build-fuzz/crashes/<t>/.
 # Exits non-zero when a target crashed.
@@ -24,21 +26,32 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 [ -s fuzz/lsan.supp ] && export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 
-failed=()
-for t in "${targets[@]}"; do
-  work=build-fuzz/corpus/$t crashes=build-fuzz/crashes/$t
+run_target() {
+  local t=$1 work=build-fuzz/corpus/$1 crashes=build-fuzz/crashes/$1
   mkdir -p "$work" "$crashes"
   for kept in fuzz/corpus/$t fuzz/regress/$t; do
     [ -d "$kept" ] && cp -n "$kept"/* "$work"/ 2>/dev/null
   done
-  dict=()
+  local dict=()
   [ -f fuzz/$t.dict ] && dict=(-dict=fuzz/$t.dict)
   echo "== $t: $seconds s"
-  if ! build-fuzz/bin/fuzz_$t "$work" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
-      -max_len=65536 -timeout=25 -print_final_stats=1 -artifact_prefix="$crashes/"; then
-    failed+=("$t")
-  fi
-done
+  build-fuzz/bin/fuzz_$t "$work" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -max_len=65536 -timeout=25 -print_final_stats=1 -artifact_prefix="$crashes/"
+}
+
+failed=()
+if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+  mkdir -p build-fuzz/logs
+  declare -A pids
+  for t in "${targets[@]}"; do
+    nice -n 19 bash -c "$(declare -f run_target); seconds=$seconds; run_target $t" \
+      >"build-fuzz/logs/$t.log" 2>&1 &
+    pids[$t]=$!
+  done
+  for t in "${targets[@]}"; do wait "${pids[$t]}" || failed+=("$t"); done
+else
+  for t in "${targets[@]}"; do run_target "$t" || failed+=("$t"); done
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Crashes in: ${failed[*]} (inputs in build-fuzz/crashes/)"
   exit 1
