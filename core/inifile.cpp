@@ -90,17 +90,29 @@ IniFile::Text IniFile::load() const {
   return t;
 }
 
+namespace {
+// The text in the Windows code page, or a null array when the page cannot hold all of it.
+QByteArray ansiText(const QString& text) {
+  QStringEncoder encode("windows-1252");
+  QStringDecoder decode("windows-1252");
+  if (!encode.isValid() || !decode.isValid()) {
+    const QByteArray latin1 = text.toLatin1();
+    return QString::fromLatin1(latin1) == text ? latin1 : QByteArray();
+  }
+  QByteArray bytes = encode.encode(text);
+  return !encode.hasError() && QString(decode.decode(bytes)) == text ? bytes : QByteArray();
+}
+}  // namespace
+
 bool IniFile::save(const Text& t) const {
   const QString eol = t.crlf ? "\r\n" : "\n";
   QString text = t.lines.join(eol);
   if (t.finalNewline && !t.lines.isEmpty()) text += eol;
   QByteArray out;
-  if (t.ansi) {
-    QStringEncoder ansi("windows-1252");
-    out = ansi.isValid() ? QByteArray(ansi.encode(text)) : text.toLatin1();
-  } else {
-    out = (t.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
-  }
+  if (t.ansi) out = ansiText(text);
+  // The code page cannot hold every character ("Ω" in a folder name, say) and its encoder puts
+  // "?" in their place without a word: such a file goes over to UTF-8, which load() reads too.
+  if (out.isNull()) out = (t.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
   QSaveFile f(path_);
   if (!f.open(QIODevice::WriteOnly)) return false;
   f.write(out);

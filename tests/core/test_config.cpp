@@ -33,6 +33,7 @@ class TestConfig : public QObject {
   void iniWriteKeepsTheRestOfTheFile();
   void iniReadsAnsiAndQuotedValues();
   void ansiFileEndingInAnAccentKeepsIt();
+  void ansiFileTakingACharacterItCannotHoldTurnsUtf8();
   void iniValueReadsBackAsWritten_data();
   void iniValueReadsBackAsWritten();
   void unreadableFileIsNeverWritten_data();
@@ -308,6 +309,23 @@ void TestConfig::ansiFileEndingInAnAccentKeepsIt() {
   QCOMPARE(ini.read("Param", "rep"), QString("Pré"));
   QVERIFY(ini.write("Param", "autre", "1"));
   QCOMPARE(fileBytes(path), QByteArray("[Param]\r\nrep=Pr\xe9\r\nautre=1\r\n"));
+}
+
+// A value outside the code page would come back as "?": the whole file goes over to UTF-8 instead,
+// its other values and line ends kept.
+void TestConfig::ansiFileTakingACharacterItCannotHoldTurnsUtf8() {
+  TempProgramDir dir;
+  const QString path = dir.path() + "ansi.ini";
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("[Param]\r\ndevise=\x80\r\nrep=Pr\xe9\r\n");
+  f.close();
+  const IniFile ini(path);
+  QVERIFY(ini.write("Images", "fimages", "/photos/Ωmega"));
+  QCOMPARE(fileBytes(path), QString("[Param]\r\ndevise=€\r\nrep=Pré\r\n\r\n[Images]\r\nfimages=/photos/Ωmega\r\n").toUtf8());
+  const IniFile again(path);
+  QCOMPARE(again.read("Images", "fimages"), QString("/photos/Ωmega"));
+  QCOMPARE(again.read("Param", "rep"), QString("Pré"));
 }
 
 // A value with blanks around it, or in quotes of its own, is quoted so that the reader, which
