@@ -1,5 +1,5 @@
 // A configuration file as a user or another program left it: every key read, written back one
-// by one, and read again; no key may be lost or changed on the way.
+// by one, and read again; no key may be lost or changed on the way, whatever it holds.
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -46,6 +46,10 @@ void inifile(const QByteArray& input) {
   Values expected = before;
   expected.insert({"verdisca-fuzz", "ajout"}, "1");
   check(everyKey(ini) == expected, "adding a key lost or changed another one");
+  // A character the Windows code page cannot hold comes back too, whatever the file was in.
+  check(ini.write("verdisca-fuzz", "dossier", "/photos/Ωmega"), "a key outside the code page could not be added");
+  expected.insert({"verdisca-fuzz", "dossier"}, "/photos/Ωmega");
+  check(everyKey(ini) == expected, "a key outside the code page was lost or changed another one");
 }
 
 }  // namespace vd::fuzz
