@@ -80,7 +80,8 @@ IniFile::Text IniFile::load() const {
     text = ansi.isValid() ? QString(ansi.decode(raw)) : QString::fromLatin1(raw);
     t.ansi = true;
   }
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  // A mark written more than once (by a program that did not look for one) is still no text.
+  while (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   t.crlf = text.contains("\r\n");
   text.replace("\r\n", "\n");
   if (text.isEmpty()) return t;
