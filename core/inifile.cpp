@@ -55,6 +55,31 @@ int keyLine(const QStringList& ls, const QString& section, const QString& key) {
   return -1;
 }
 
+// The file's text. Files written on Windows may be in the ANSI code page rather than UTF-8. A
+// stateless decoder reports a lead byte at the very end (an accented letter without a final
+// newline) instead of keeping it back for more input.
+QString decodeFile(const QByteArray& raw, bool* ansi) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(raw);
+  *ansi = utf8.hasError();
+  if (*ansi) {
+    QStringDecoder page("windows-1252");
+    text = page.isValid() ? QString(page.decode(raw)) : QString::fromLatin1(raw);
+  }
+  // A mark written more than once (by a program that did not look for one) is still no text.
+  while (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  return text;
+}
+
+// The text in the Windows code page, or a null array when those bytes would not read back as
+// the same text: the page cannot hold every character, and its bytes can happen to form UTF-8.
+QByteArray ansiText(const QString& text) {
+  QStringEncoder page("windows-1252");
+  const QByteArray bytes = page.isValid() ? QByteArray(page.encode(text)) : text.toLatin1();
+  bool ansi = false;
+  return !page.hasError() && decodeFile(bytes, &ansi) == text ? bytes : QByteArray();
+}
+
 }  // namespace
 
 bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
@@ -70,18 +95,7 @@ IniFile::Text IniFile::load() const {
   }
   const QByteArray raw = f.readAll();
   t.bom = raw.startsWith("\xEF\xBB\xBF");
-  // Files written on Windows may be in the ANSI code page rather than UTF-8. A stateless
-  // decoder reports a lead byte at the very end (an accented letter without a final newline)
-  // instead of keeping it back for more input.
-  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  QString text = utf8.decode(raw);
-  if (utf8.hasError()) {
-    QStringDecoder ansi("windows-1252");
-    text = ansi.isValid() ? QString(ansi.decode(raw)) : QString::fromLatin1(raw);
-    t.ansi = true;
-  }
-  // A mark written more than once (by a program that did not look for one) is still no text.
-  while (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  QString text = decodeFile(raw, &t.ansi);
   t.crlf = text.contains("\r\n");
   text.replace("\r\n", "\n");
   if (text.isEmpty()) return t;
@@ -91,28 +105,14 @@ IniFile::Text IniFile::load() const {
   return t;
 }
 
-namespace {
-// The text in the Windows code page, or a null array when the page cannot hold all of it.
-QByteArray ansiText(const QString& text) {
-  QStringEncoder encode("windows-1252");
-  QStringDecoder decode("windows-1252");
-  if (!encode.isValid() || !decode.isValid()) {
-    const QByteArray latin1 = text.toLatin1();
-    return QString::fromLatin1(latin1) == text ? latin1 : QByteArray();
-  }
-  QByteArray bytes = encode.encode(text);
-  return !encode.hasError() && QString(decode.decode(bytes)) == text ? bytes : QByteArray();
-}
-}  // namespace
-
 bool IniFile::save(const Text& t) const {
   const QString eol = t.crlf ? "\r\n" : "\n";
   QString text = t.lines.join(eol);
   if (t.finalNewline && !t.lines.isEmpty()) text += eol;
   QByteArray out;
   if (t.ansi) out = ansiText(text);
-  // The code page cannot hold every character ("Ω" in a folder name, say) and its encoder puts
-  // "?" in their place without a word: such a file goes over to UTF-8, which load() reads too.
+  // A character the code page cannot hold ("Ω" in a folder name, say) would otherwise be written
+  // as "?" without a word: such a file goes over to UTF-8, which load() reads too.
   if (out.isNull()) out = (t.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
   QSaveFile f(path_);
   if (!f.open(QIODevice::WriteOnly)) return false;
