@@ -11,7 +11,7 @@ if [[ "${1:-}" == sanitize ]]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DVD_SANITIZE=ON \
     "${launcher[@]}" >/dev/null
   cmake --build build-asan -j"$(nproc)"
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_init_order=1:check_initialization_order=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
   cd build-asan
