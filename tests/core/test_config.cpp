@@ -65,6 +65,12 @@ QByteArray fileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Raw bytes, for files in the Windows code page that TempProgramDir::writeFile cannot make.
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 }  // namespace
 
 // Each case: vddb.ini text, settings file text, then expected values and file contents.
@@ -284,27 +290,20 @@ void TestConfig::iniWriteKeepsTheRestOfTheFile() {
 
 void TestConfig::iniReadsAnsiAndQuotedValues() {
   TempProgramDir dir;
-  QFile f(dir.path() + "ansi.ini");
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("[Param]\r\ndevise=\x80\r\nnom=\"Fleur\"\r\nrep=Pr\xe9" "f\xe9r\xe9\r\n");
-  f.close();
-  const IniFile ini(f.fileName());
+  const QString path = dir.path() + "ansi.ini";
+  QVERIFY(writeBytes(path, "[Param]\r\ndevise=\x80\r\nnom=\"Fleur\"\r\nrep=Pr\xe9" "f\xe9r\xe9\r\n"));
+  const IniFile ini(path);
   QCOMPARE(ini.read("Param", "devise"), QString("€"));
   QCOMPARE(ini.read("Param", "nom"), QString("Fleur"));
   QVERIFY(ini.write("Param", "autre", "é"));
   // Still in the ANSI code page with its line ends.
-  QFile g(f.fileName());
-  QVERIFY(g.open(QIODevice::ReadOnly));
-  QCOMPARE(g.readAll(), QByteArray("[Param]\r\ndevise=\x80\r\nnom=\"Fleur\"\r\nrep=Pr\xe9" "f\xe9r\xe9\r\nautre=\xe9\r\n"));
+  QCOMPARE(fileBytes(path), QByteArray("[Param]\r\ndevise=\x80\r\nnom=\"Fleur\"\r\nrep=Pr\xe9" "f\xe9r\xe9\r\nautre=\xe9\r\n"));
 }
 
 void TestConfig::ansiFileEndingInAnAccentKeepsIt() {
   TempProgramDir dir;
   const QString path = dir.path() + "ansi.ini";
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("[Param]\r\nrep=Pr\xe9");
-  f.close();
+  QVERIFY(writeBytes(path, "[Param]\r\nrep=Pr\xe9"));
   const IniFile ini(path);
   QCOMPARE(ini.read("Param", "rep"), QString("Pré"));
   QVERIFY(ini.write("Param", "autre", "1"));
@@ -316,10 +315,7 @@ void TestConfig::ansiFileEndingInAnAccentKeepsIt() {
 void TestConfig::ansiFileTakingACharacterItCannotHoldTurnsUtf8() {
   TempProgramDir dir;
   const QString path = dir.path() + "ansi.ini";
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("[Param]\r\ndevise=\x80\r\nrep=Pr\xe9\r\n");
-  f.close();
+  QVERIFY(writeBytes(path, "[Param]\r\ndevise=\x80\r\nrep=Pr\xe9\r\n"));
   const IniFile ini(path);
   QVERIFY(ini.write("Images", "fimages", "/photos/Ωmega"));
   QCOMPARE(fileBytes(path), QString("[Param]\r\ndevise=€\r\nrep=Pré\r\n\r\n[Images]\r\nfimages=/photos/Ωmega\r\n").toUtf8());
