@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +41,7 @@ struct DbThread::Impl {
   bool stopped = false;
   std::thread thread;
   std::thread::id id;
+  std::atomic<quint64> busy{0};
 
   void loop() {
     pthread_setname_np(pthread_self(), "vd-base");
@@ -51,6 +53,8 @@ struct DbThread::Impl {
       queue.pop_front();
       lock.unlock();
       const bool posted = t->promise != nullptr;
+      QElapsedTimer clock;
+      clock.start();
       try {
         if (posted) t->owned();
         else (*t->work)();
@@ -59,6 +63,7 @@ struct DbThread::Impl {
         if (posted) t->promise->set_exception(std::current_exception());
         else t->error = std::current_exception();
       }
+      busy += quint64(clock.nsecsElapsed());
       if (posted) {
         delete t->promise;
         delete t;
@@ -95,6 +100,8 @@ DbThread::~DbThread() {
 }
 
 bool DbThread::isCurrent() const { return std::this_thread::get_id() == d_->id; }
+
+quint64 DbThread::busyNanoseconds() const { return d_->busy.load(); }
 
 void DbThread::call(const std::function<void()>& work) {
   if (isCurrent()) return work();

@@ -37,6 +37,8 @@ class DbThread {
   std::future<void> post(std::function<void()> work);
 
   bool isCurrent() const;
+  // Time the thread has spent running work since it started, in nanoseconds.
+  quint64 busyNanoseconds() const;
 
   DbThread(const DbThread&) = delete;
   DbThread& operator=(const DbThread&) = delete;

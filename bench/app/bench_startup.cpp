@@ -80,8 +80,11 @@ int programWithSheet(int argc, char** argv, const QString& programDir, const QSt
   QCoreApplication::processEvents();
   main.finishStartup();
   if (!main.data() || !main.data()->isConnected()) return 2;
-  bench::Capture capture(main.data()->connection(), programDir + "/general.log");
-  if (!captureFile.isEmpty()) capture.start();
+  std::unique_ptr<bench::Capture> capture;
+  if (!captureFile.isEmpty()) {
+    capture = std::make_unique<bench::Capture>(main.data()->connection());
+    capture->start();
+  }
   main.action("ActDetailPl")->trigger();
   auto* sheet = main.findChild<TfDetailPl*>();
   while (!sheet || sheet->tree()->model()->rowCount() == 0) {
@@ -92,7 +95,7 @@ int programWithSheet(int argc, char** argv, const QString& programDir, const QSt
   if (!captureFile.isEmpty()) {
     QFile out(captureFile);
     if (!out.open(QIODevice::WriteOnly)) return 3;
-    out.write(capture.stop().join(QChar(0)).toUtf8());
+    out.write(capture->stop().join(QChar(0)).toUtf8());
   }
   return 0;
 }

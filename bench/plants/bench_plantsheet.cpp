@@ -15,6 +15,7 @@
 
 #include "connection.h"
 #include "datatree.h"
+#include "dbthread.h"
 #include "settings.h"
 #include "shell.h"
 #include "tdata.h"
@@ -72,15 +73,21 @@ class Measure {
 
   void run(const std::function<void()>& action) {
     capture_.start();
+    const quint64 busy = vd::DbThread::instance().busyNanoseconds();
     QElapsedTimer t;
     t.start();
     action();
     const double done = settle(t);
+    database_ << double(vd::DbThread::instance().busyNanoseconds() - busy) / 1e6;
     const QStringList statements = capture_.stop();
     program_ << done;
     reference_ << bare_.replay(statements);
   }
-  QString line(const QString& name) const { return bench::measureLine(name, bench::median(program_), bench::median(reference_)); }
+  // The whole action, and the part of it spent on the database thread, against the same statements.
+  QString line(const QString& name) const {
+    return bench::measureLine(name, bench::median(program_), bench::median(reference_)) + "\n" +
+           bench::measureLine(name + " (database thread)", bench::median(database_), bench::median(reference_));
+  }
 
  private:
   // The action is over when the window has sent its last statement (detail queries follow their
@@ -108,7 +115,7 @@ class Measure {
   vd::Connection& db_;
   bench::Capture& capture_;
   bench::BareWorker& bare_;
-  QList<double> program_, reference_;
+  QList<double> program_, reference_, database_;
 };
 
 }  // namespace
@@ -128,7 +135,7 @@ int main(int argc, char** argv) {
   NullShell shell;
   vd::Navigation nav;
   vd::AppContext ctx{&settings, &ts.services, &data, &shell, &nav};
-  bench::Capture capture(db, dir.path() + "/general.log");
+  bench::Capture capture(db);
   bench::BareWorker bare;
   QTextStream out(stdout);
   out << "plants: " << ids.size() << ", runs: " << runs << Qt::endl;

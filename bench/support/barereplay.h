@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <condition_variable>
@@ -40,52 +39,39 @@ inline QString measureLine(const QString& measure, double program, double refere
       .arg(reference > 0 ? program / reference : 0.0, 0, 'f', 2);
 }
 
-// Statements of a general log: plain queries and executed prepared statements (with their
-// values in place), in the order the server ran them.
-inline QStringList loggedStatements(const QString& logFile) {
-  QFile f(logFile);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  static const QRegularExpression entry(
-      QStringLiteral("^(?:\\d{6}\\s+\\d{1,2}:\\d\\d:\\d\\d)?\\s+\\d+\\s(Query|Execute|Prepare|Close stmt|Init DB|"
-                     "Connect|Quit|Reset stmt|Field List|Statistics|Long Data)\\t(.*)$"));
-  QStringList out;
-  bool open = false;  // the last entry was kept and may go on over more lines
-  for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
-    const QRegularExpressionMatch m = entry.match(line);
-    if (m.hasMatch()) {
-      const QString kind = m.captured(1);
-      open = kind == "Query" || kind == "Execute";
-      if (open) out << m.captured(2);
-      else if (kind == "Init DB") out << "USE " + m.captured(2);
-    } else if (open && !out.isEmpty()) {
-      out.last() += '\n' + line;
-    }
-  }
-  // The log's own switches are not the program's work.
-  out.erase(std::remove_if(out.begin(), out.end(),
-                           [](const QString& s) { return s.contains("general_log", Qt::CaseInsensitive); }),
-            out.end());
-  return out;
-}
-
-// Records what the program sends between start() and stop().
+// Records what the program sends between start() and stop(), through the server's general log
+// (kept in a table: the embedded server logs nowhere else): plain queries and executed prepared
+// statements with their values in place, in the order the server ran them.
 class Capture {
  public:
-  Capture(vd::Connection& db, QString file) : db_(db), file_(std::move(file)) {}
+  explicit Capture(vd::Connection& db) : db_(db) {
+    db_.execText("CREATE DATABASE IF NOT EXISTS mysql");
+    db_.execText(
+        "CREATE TABLE IF NOT EXISTS mysql.general_log (event_time TIMESTAMP(6) NOT NULL DEFAULT CURRENT_TIMESTAMP"
+        " ON UPDATE CURRENT_TIMESTAMP, user_host MEDIUMTEXT NOT NULL, thread_id BIGINT(21) UNSIGNED NOT NULL,"
+        " server_id INTEGER UNSIGNED NOT NULL, command_type VARCHAR(64) NOT NULL, argument MEDIUMTEXT NOT NULL)"
+        " ENGINE=CSV CHARACTER SET utf8mb3");
+    db_.execText("SET GLOBAL log_output = 'TABLE'");
+  }
   void start() {
-    QFile::remove(file_);
-    db_.execText("SET GLOBAL log_output = 'FILE'");
-    db_.execText("SET GLOBAL general_log_file = '" + file_ + "'");
+    db_.execText("TRUNCATE TABLE mysql.general_log");
     db_.execText("SET GLOBAL general_log = 1");
   }
   QStringList stop() {
     db_.execText("SET GLOBAL general_log = 0");
-    return loggedStatements(file_);
+    QStringList out;
+    for (const vd::Row& r : db_.query("SELECT command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log").rows) {
+      const QString kind = r[0].toString(), text = r[1].toString();
+      // The log's own switches are not the program's work.
+      if (text.contains("general_log", Qt::CaseInsensitive)) continue;
+      if (kind == "Query" || kind == "Execute") out << text;
+      else if (kind == "Init DB") out << "USE " + text;
+    }
+    return out;
   }
 
  private:
   vd::Connection& db_;
-  QString file_;
 };
 
 // A worker thread with its own connection to the embedded server already started in the process.
