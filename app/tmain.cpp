@@ -78,14 +78,15 @@ void TMain::FormCreate(const QString& programDir, StartOrder order) {
     terminated_ = true;
     return;
   }
+  data_ = new TData(settings_, services_, this);
+  ctx_.data = data_;
+  // The database server starts on its own thread first, and the window is built meanwhile.
+  if (order == StartOrder::WindowFirst) data_->startServer();
   buildWindow();
   applyColours();
   settings_.VerAppli = vd::appVersion();
 
-  data_ = new TData(settings_, services_, this);
-  ctx_.data = data_;
   if (order == StartOrder::WindowFirst) {
-    data_->startServer();
     maximise_ = settings_.fenetre_x == 0 && settings_.fenetre_y == 0;
     if (!maximise_) resize(settings_.fenetre_x, settings_.fenetre_y);
     // Nothing can be opened before the database is there.

@@ -34,7 +34,7 @@ function(vd_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS} vd_testsupport)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;VD_CHECK_DB_THREAD=1")
 endfunction()
 
 # -DVD_SANITIZE=ON: AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer on every

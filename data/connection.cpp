@@ -2,6 +2,7 @@
 
 #include <mysql.h>
 
+#include "dbthread.h"
 #include "embeddedserver.h"
 #include "refusedvalue.h"
 #include "sqlparams.h"
@@ -30,13 +31,22 @@ QByteArray quotedName(const QString& name) {
   return "`" + name.toUtf8().replace("`", "``") + "`";
 }
 
+// Every call into the server's library goes through here: it runs on the database thread.
+template <class F>
+auto onDbThread(F&& work) {
+  return DbThread::instance().run(std::forward<F>(work));
+}
+
 }  // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent) {}
 
 Connection::~Connection() { close(); }
 
-void Connection::fail() const { throw serverError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_)); }
+void Connection::fail() const {
+  requireDbThread("Connection::fail");
+  throw serverError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_));
+}
 
 void Connection::requireOpen() const {
   if (!mysql_) throw DbError(QStringLiteral("Connexion à la base de données fermée"));
@@ -44,6 +54,7 @@ void Connection::requireOpen() const {
 
 void Connection::connectHandle(st_mysql* m, const char* host, const char* user, const char* password,
                                unsigned port, const char* socket) {
+  requireDbThread("Connection::connectHandle");
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   if (!mysql_real_connect(m, host, user, password, nullptr, port, socket, CLIENT_FOUND_ROWS)) {
     const DbError e(QString::fromUtf8(mysql_error(m)), mysql_errno(m));
@@ -51,29 +62,34 @@ void Connection::connectHandle(st_mysql* m, const char* host, const char* user, 
     throw e;
   }
   mysql_ = m;
-  configureSession();
 }
 
 void Connection::openEmbedded(const QString& dataDir) {
   close();
-  startEmbeddedServer(dataDir);
-  MYSQL* m = mysql_init(nullptr);
-  if (!m) throw DbError(QStringLiteral("Mémoire insuffisante"));
-  mysql_options(m, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
-  connectHandle(m, nullptr, "root", "", 0, nullptr);
+  onDbThread([&] {
+    startEmbeddedServer(dataDir);
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) throw DbError(QStringLiteral("Mémoire insuffisante"));
+    mysql_options(m, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+    connectHandle(m, nullptr, "root", "", 0, nullptr);
+  });
+  configureSession();
 }
 
 void Connection::openRemote(const RemoteServer& server) {
   close();
-  startClientLibrary();
-  MYSQL* m = mysql_init(nullptr);
-  if (!m) throw DbError(QStringLiteral("Mémoire insuffisante"));
-  mysql_options(m, MYSQL_OPT_USE_REMOTE_CONNECTION, nullptr);
   const QByteArray host = server.host.toUtf8(), user = server.user.toUtf8(),
                    password = server.password.toUtf8(), socket = server.socket.toLocal8Bit();
-  connectHandle(m, server.socket.isEmpty() ? host.constData() : "localhost", user.constData(),
-                password.constData(), unsigned(server.port),
-                server.socket.isEmpty() ? nullptr : socket.constData());
+  onDbThread([&] {
+    startClientLibrary();
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) throw DbError(QStringLiteral("Mémoire insuffisante"));
+    mysql_options(m, MYSQL_OPT_USE_REMOTE_CONNECTION, nullptr);
+    connectHandle(m, server.socket.isEmpty() ? host.constData() : "localhost", user.constData(),
+                  password.constData(), unsigned(server.port),
+                  server.socket.isEmpty() ? nullptr : socket.constData());
+  });
+  configureSession();
 }
 
 void Connection::configureSession() {
@@ -86,7 +102,12 @@ void Connection::configureSession() {
 }
 
 void Connection::close() {
-  if (mysql_) mysql_close(mysql_);
+  if (mysql_) {
+    onDbThread([m = mysql_] {
+      requireDbThread("Connection::close");
+      mysql_close(m);
+    });
+  }
   mysql_ = nullptr;
   inTransaction_ = false;
 }
@@ -103,7 +124,10 @@ bool Connection::useDatabase(const QString& name) {
     execText("CREATE DATABASE " + QString::fromUtf8(quotedName(name)) +
              " DEFAULT CHARACTER SET latin1 COLLATE latin1_general_ci");
   noteStatement("USE " + name);
-  if (mysql_select_db(mysql_, name.toUtf8().constData()) != 0) fail();
+  const QByteArray db = name.toUtf8();
+  onDbThread([&] {
+    if (mysql_select_db(mysql_, db.constData()) != 0) fail();
+  });
   return !exists;
 }
 
@@ -117,22 +141,27 @@ qint64 Connection::exec(const QString& sql, const Params& params) {
   const ParsedSql parsed = parseNamedParams(sql);
   const QVector<QVariant> values = orderedValues(parsed, params);
   noteStatement(sql);
-  Statement st(mysql_, parsed.sql);
-  st.execute(values);
-  if (st.hasResult()) st.fetchAll();
-  if (const quint64 id = st.insertId()) lastInsertId_ = id;
-  return st.affectedRows();
+  return onDbThread([&] {
+    Statement st(mysql_, parsed.sql);
+    st.execute(values);
+    if (st.hasResult()) st.fetchAll();
+    if (const quint64 id = st.insertId()) lastInsertId_ = id;
+    return st.affectedRows();
+  });
 }
 
 qint64 Connection::execText(const QString& sql) {
   requireOpen();
   noteStatement(sql);
   const QByteArray q = sql.toUtf8();
-  if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
-  if (MYSQL_RES* r = mysql_store_result(mysql_)) mysql_free_result(r);
-  else if (mysql_field_count(mysql_) != 0) fail();
-  if (const quint64 id = mysql_insert_id(mysql_)) lastInsertId_ = id;
-  return qint64(mysql_affected_rows(mysql_));
+  return onDbThread([&] {
+    requireDbThread("Connection::execText");
+    if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
+    if (MYSQL_RES* r = mysql_store_result(mysql_)) mysql_free_result(r);
+    else if (mysql_field_count(mysql_) != 0) fail();
+    if (const quint64 id = mysql_insert_id(mysql_)) lastInsertId_ = id;
+    return qint64(mysql_affected_rows(mysql_));
+  });
 }
 
 Rows Connection::query(const QString& sql, const Params& params) {
@@ -140,9 +169,11 @@ Rows Connection::query(const QString& sql, const Params& params) {
   const ParsedSql parsed = parseNamedParams(sql);
   const QVector<QVariant> values = orderedValues(parsed, params);
   noteStatement(sql);
-  Statement st(mysql_, parsed.sql);
-  st.execute(values);
-  return st.fetchAll();
+  return onDbThread([&] {
+    Statement st(mysql_, parsed.sql);
+    st.execute(values);
+    return st.fetchAll();
+  });
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params) {
@@ -185,7 +216,10 @@ void Connection::releaseSavepoint(const QString& name) {
 
 QString Connection::serverVersion() const {
   requireOpen();
-  return QString::fromUtf8(mysql_get_server_info(mysql_));
+  return onDbThread([this] {
+    requireDbThread("Connection::serverVersion");
+    return QString::fromUtf8(mysql_get_server_info(mysql_));
+  });
 }
 
 }  // namespace vd

@@ -8,6 +8,7 @@
 
 #include "connection.h"
 #include "dberror.h"
+#include "dbthread.h"
 #include "script.h"
 
 namespace vd::dump {
@@ -22,6 +23,7 @@ QByteArray quoted(const QString& name) { return "`" + name.toUtf8().replace("`",
 [[noreturn]] void fail(MYSQL* m) { throw DbError(QString::fromUtf8(mysql_error(m)), mysql_errno(m)); }
 
 void run(MYSQL* m, const QByteArray& sql) {
+  requireDbThread("dump");
   if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) fail(m);
 }
 
@@ -93,12 +95,21 @@ void dumpRows(MYSQL* m, const QByteArray& from, const QByteArray& table, QByteAr
   flush();
 }
 
+QByteArray dumpOn(MYSQL* m, const QString& database);
+
 }  // namespace
 
 QByteArray dumpDatabase(Connection& c, const QString& database) {
   if (c.inTransaction()) throw DbError(QStringLiteral("Copie de la base impossible pendant une transaction"));
   MYSQL* m = c.handle();
   if (!m) throw DbError(QStringLiteral("Connexion à la base de données fermée"));
+  // The copy reads through the library directly, so all of it runs on the database thread.
+  return DbThread::instance().run([&] { return dumpOn(m, database); });
+}
+
+namespace {
+
+QByteArray dumpOn(MYSQL* m, const QString& database) {
   const QByteArray db = quoted(database);
   QByteArray out = QByteArray(Header) + " " + database.toUtf8() + "\n\n";
   run(m, "SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
@@ -122,6 +133,8 @@ QByteArray dumpDatabase(Connection& c, const QString& database) {
   }
   return out;
 }
+
+}  // namespace
 
 QStringList statementsOf(const QByteArray& dump) {
   if (!dump.startsWith(Header)) throw DbError(QStringLiteral("Le fichier ne contient pas une copie de la base de données"));

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "dberror.h"
+#include "dbthread.h"
 
 namespace vd {
 
 namespace {
 
+// Read and written on the database thread only.
 QString startedDir;
 bool started = false;
 
@@ -24,9 +26,15 @@ QString messagesDir() {
   return QStringLiteral("/usr/share/mysql");
 }
 
-void stopServer() { mysql_library_end(); }
+void stopServer() {
+  DbThread::instance().run([] {
+    requireDbThread("mysql_library_end");
+    mysql_library_end();
+  });
+}
 
 void initLibrary(const QStringList& options, const QString& dir) {
+  requireDbThread("mysql_library_init");
   if (started) {
     if (QDir(dir) == QDir(startedDir)) return;
     throw DbError(QStringLiteral("Le serveur de base de données est déjà démarré sur %1").arg(startedDir));
@@ -45,6 +53,16 @@ void initLibrary(const QStringList& options, const QString& dir) {
   started = true;
   startedDir = dir;
   std::atexit(stopServer);
+}
+
+void startClientLibraryHere() {
+  if (started) return;
+  static QTemporaryDir scratch;  // lives until the process ends, after the server stopped
+  initLibrary({"--no-defaults", "--datadir=" + scratch.path(), "--lc-messages=fr_FR",
+               "--lc-messages-dir=" + messagesDir(), "--skip-grant-tables", "--innodb=OFF",
+               "--default-storage-engine=MyISAM", "--default-tmp-storage-engine=MyISAM",
+               "--log-warnings=0"},
+              scratch.path());
 }
 
 }  // namespace
@@ -90,26 +108,19 @@ void startEmbeddedServer(const QString& dataDir) {
   const QString dir = QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath());
   if (!QFileInfo(dir).isDir())
     throw DbError(QStringLiteral("Répertoire de données introuvable : %1").arg(dir));
-  initLibrary(embeddedServerOptions(dir), dir);
+  DbThread::instance().run([&] { initLibrary(embeddedServerOptions(dir), dir); });
 }
 
-void startEmbeddedServerFromWorker(const QString& dataDir) {
-  struct EndThread {
-    ~EndThread() { mysql_thread_end(); }
-  } end;
-  startEmbeddedServer(dataDir);
+std::future<void> startEmbeddedServerAsync(const QString& dataDir) {
+  return DbThread::instance().post([dataDir] { startEmbeddedServer(dataDir); });
 }
 
 void startClientLibrary() {
-  if (started) return;
-  static QTemporaryDir scratch;  // lives until the process ends, after the server stopped
-  initLibrary({"--no-defaults", "--datadir=" + scratch.path(), "--lc-messages=fr_FR",
-               "--lc-messages-dir=" + messagesDir(), "--skip-grant-tables", "--innodb=OFF",
-               "--default-storage-engine=MyISAM", "--default-tmp-storage-engine=MyISAM",
-               "--log-warnings=0"},
-              scratch.path());
+  DbThread::instance().run([] { startClientLibraryHere(); });
 }
 
-bool embeddedServerStarted() { return started; }
+bool embeddedServerStarted() {
+  return DbThread::instance().run([] { return started; });
+}
 
 }  // namespace vd

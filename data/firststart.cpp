@@ -67,7 +67,7 @@ void flushToDataFiles(Connection& connection) {
         connection.scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS"
                                          " WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_PAGES_DIRTY'"));
     if (dirty.toLongLong() == 0) break;
-    QThread::msleep(10);
+    QThread::msleep(1);
   }
   connection.execText("SET GLOBAL innodb_max_dirty_pages_pct = " + QString::number(previous.toDouble()));
 }

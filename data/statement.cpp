@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dberror.h"
+#include "dbthread.h"
 #include "refusedvalue.h"
 
 namespace vd {
@@ -176,9 +177,14 @@ FieldKind fieldKindOf(int type, unsigned flags, unsigned long length, unsigned c
   }
 }
 
-void Statement::Closer::operator()(st_mysql_stmt* s) const { mysql_stmt_close(s); }
+void Statement::Closer::operator()(st_mysql_stmt* s) const {
+  requireDbThread("Statement::close");
+  mysql_stmt_close(s);
+}
 
-Statement::Statement(st_mysql* mysql, const QString& sql) : stmt_(mysql_stmt_init(mysql)) {
+// Statements are made, run and read on the database thread; the connection hands them there.
+Statement::Statement(st_mysql* mysql, const QString& sql)
+    : stmt_((requireDbThread("Statement::prepare"), mysql_stmt_init(mysql))) {
   if (!stmt_) throw serverError(text(mysql_error(mysql)), mysql_errno(mysql));
   const QByteArray q = sql.toUtf8();
   if (mysql_stmt_prepare(stmt_.get(), q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
@@ -216,6 +222,7 @@ void Statement::readColumns() {
 }
 
 void Statement::execute(const QVector<QVariant>& values) {
+  requireDbThread("Statement::execute");
   const int n = paramCount();
   if (n != values.size()) throw DbError(QStringLiteral("Nombre de paramètres incorrect"));
   std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
@@ -231,6 +238,7 @@ void Statement::execute(const QVector<QVariant>& values) {
 }
 
 Rows Statement::fetchAll() {
+  requireDbThread("Statement::fetchAll");
   Rows out;
   out.columns = columns_;
   if (columns_.isEmpty()) return out;

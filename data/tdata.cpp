@@ -41,12 +41,12 @@ void TData::startServer() {
   redoCreation_ = marker.present() && !marker.undoNewServerFiles();
   serverFilesExisted_ = vd::hasServerFiles(dir);
   if (!serverFilesExisted_) marker.write();
-  serverStart_ = std::async(std::launch::async, [dir] { vd::startEmbeddedServerFromWorker(dir); });
+  serverStart_ = vd::startEmbeddedServerAsync(dir);
 }
 
 void TData::waitForServer() {
   // The window painted meanwhile stays painted.
-  while (serverStart_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+  while (serverStart_.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   serverStart_.get();  // the server's refusal, if any, is thrown here
 }

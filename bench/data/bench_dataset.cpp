@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "dbthread.h"
 #include "query.h"
 #include "tdata.h"
 
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
   QList<double> bare, open, fields, model, order, filter, locate, refresh, paint;
   qint64 sink = 0;
   for (int run = 0; run < runs; ++run) {
-    bare << timeMs([&] { sink += bareRead(db.handle()); });
+    // The reference reads on a thread other than the interface thread, as the data layer does.
+    bare << timeMs([&] { sink += vd::DbThread::instance().run([&] { return bareRead(db.handle()); }); });
     vd::Query q(db);
     q.setSql(PlantList);
     open << timeMs([&] { q.open(); });

@@ -1,4 +1,6 @@
-// Opening the plant sheet and moving around a generated collection of 5,000 plants.
+// Opening the plant sheet and moving around a generated collection of 5,000 plants, against the
+// same statements sent through the bare C API from a worker thread (read back from the server's
+// general log after each action). Medians of interleaved runs. Usage: bench_plantsheet [runs]
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -6,10 +8,14 @@
 #include <QMdiArea>
 #include <QPixmap>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
+
+#include "../support/barereplay.h"
 
 #include "connection.h"
 #include "datatree.h"
+#include "dbthread.h"
 #include "settings.h"
 #include "shell.h"
 #include "tdata.h"
@@ -57,12 +63,66 @@ QList<int> generate(vd::Connection& db, int plants) {
   return ids;
 }
 
-double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+double ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// One measure: each run captures what the program sends for the action and replays it at once.
+class Measure {
+ public:
+  Measure(QApplication& app, vd::Connection& db, bench::Capture& capture, bench::BareWorker& bare)
+      : app_(app), db_(db), capture_(capture), bare_(bare) {}
+
+  void run(const std::function<void()>& action) {
+    capture_.start();
+    const quint64 busy = vd::DbThread::instance().busyNanoseconds();
+    QElapsedTimer t;
+    t.start();
+    action();
+    const double done = settle(t);
+    database_ << double(vd::DbThread::instance().busyNanoseconds() - busy) / 1e6;
+    const QStringList statements = capture_.stop();
+    program_ << done;
+    reference_ << bare_.replay(statements);
+  }
+  // The whole action, and the part of it spent on the database thread, against the same statements.
+  QString line(const QString& name) const {
+    return bench::measureLine(name, bench::median(program_), bench::median(reference_)) + "\n" +
+           bench::measureLine(name + " (database thread)", bench::median(database_), bench::median(reference_));
+  }
+
+ private:
+  // The action is over when the window has sent its last statement (detail queries follow their
+  // master after a short timer) and has handled what came of it.
+  double settle(QElapsedTimer& t) {
+    app_.processEvents();
+    double last = ms(t);
+    quint64 seen = db_.statementCount();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 25) {
+      app_.processEvents();
+      if (db_.statementCount() != seen) {
+        seen = db_.statementCount();
+        last = ms(t);
+        quiet.restart();
+      } else {
+        QThread::usleep(100);
+      }
+    }
+    return last;
+  }
+
+  QApplication& app_;
+  vd::Connection& db_;
+  bench::Capture& capture_;
+  bench::BareWorker& bare_;
+  QList<double> program_, reference_, database_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  const int runs = std::max(3, app.arguments().value(1, "15").toInt());
   vd::test::TempProgramDir dir;
   vd::test::TestServices ts;
   vd::Settings settings;
@@ -70,75 +130,73 @@ int main(int argc, char** argv) {
   settings.DirData = "data/";
   TData data(settings, ts.services);
   data.Connect();
-  const QList<int> ids = generate(data.connection(), 5000);
+  vd::Connection& db = data.connection();
+  const QList<int> ids = generate(db, 5000);
   NullShell shell;
   vd::Navigation nav;
   vd::AppContext ctx{&settings, &ts.services, &data, &shell, &nav};
+  bench::Capture capture(db);
+  bench::BareWorker bare;
   QTextStream out(stdout);
-  out << "plants: " << ids.size() << "\n";
+  out << "plants: " << ids.size() << ", runs: " << runs << Qt::endl;
 
-  QElapsedTimer t;
-  t.start();
-  auto* sheet = new TfDetailPl(ctx);
-  sheet->resize(1280, 900);
-  sheet->show();
-  sheet->FormActivate();
-  app.processEvents();
-  out << "open window and first activation: " << ms(t) << " ms\n";
-
-  // Navigation to plants spread over the collection, timers included (2 x 50 ms by design).
-  const int hops = 20;
-  double total = 0, work = 0;
-  for (int i = 0; i < hops; ++i) {
-    nav.IdPlanteCible = ids[(i * 251 + 7) % ids.size()];
-    if (nav.IdPlanteCible % 10 == 1) nav.IdPlanteCible += 1;
-    t.restart();
-    sheet->FormActivate();
-    while (nav.IdPlanteCible != 0) app.processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const double elapsed = ms(t);
-    total += elapsed;
-    work += elapsed - 100;
+  TfDetailPl* sheet = nullptr;
+  Measure open(app, db, capture, bare);
+  for (int i = 0; i < runs; ++i) {
+    delete sheet;
+    open.run([&] {
+      sheet = new TfDetailPl(ctx);
+      sheet->resize(1280, 900);
+      sheet->show();
+      sheet->FormActivate();
+    });
   }
-  out << "navigation to a plant: " << total / hops << " ms on average (" << work / hops
-      << " ms without the two 50 ms steps)\n";
+  out << open.line("sheet open") << Qt::endl;
 
-  // Picking nodes as a user does.
+  // Down one subgenus's plants, one after the other, as the arrow key does.
   vd::DataTree* tree = sheet->tree();
   QAbstractItemModel* m = tree->model();
-  t.restart();
-  int picks = 0;
-  for (int f = 0; f < m->rowCount(); ++f) {
-    tree->pick(m->index(f, 0));
-    const QModelIndex fam = tree->currentIndex();
-    if (m->rowCount(fam) == 0) continue;
-    tree->pick(m->index(0, 0, fam));
-    const QModelIndex gen = tree->currentIndex();
-    if (m->rowCount(gen) == 0) continue;
-    tree->pick(m->index(0, 0, gen));
-    const QModelIndex sg = tree->currentIndex();
-    if (m->rowCount(sg) == 0) continue;
-    tree->pick(m->index(m->rowCount(sg) - 1, 0, sg));
-    picks += 4;
-  }
+  auto firstChild = [&](const QModelIndex& parent) {
+    tree->pick(m->index(0, 0, parent));
+    return tree->currentIndex();
+  };
+  const QModelIndex subgenus = firstChild(firstChild(m->index(0, 0)));
   app.processEvents();
-  out << "pick a node in the tree: " << ms(t) / std::max(1, picks) << " ms on average over " << picks << " picks\n";
+  Measure next(app, db, capture, bare);
+  for (int i = 0; i < runs; ++i) {
+    const QModelIndex plant = m->index(i % std::max(1, m->rowCount(subgenus)), 0, subgenus);
+    next.run([&] { tree->pick(plant); });
+  }
+  out << next.line("next plant") << Qt::endl;
+
+  // Families, genera and subgenera spread over the collection.
+  Measure pick(app, db, capture, bare);
+  for (int i = 0; i < runs; ++i) {
+    const QModelIndex family = m->index((i * 7) % m->rowCount(), 0);
+    pick.run([&] { tree->pick(family); });
+  }
+  out << pick.line("pick node") << Qt::endl;
 
   auto* choix = sheet->findChild<QComboBox*>("cListeChoix");
-  for (int c : {0, 2, 1}) {
-    t.restart();
-    choix->setCurrentIndex(c);
-    app.processEvents();
-    out << "list choice \"" << choix->itemText(c) << "\": " << ms(t) << " ms\n";
-  }
-  auto* boxes = sheet->findChild<QListWidget*>("cFamGenrVides");
-  t.restart();
-  boxes->item(0)->setCheckState(Qt::Checked);
-  app.processEvents();
-  out << "family box ticked: " << ms(t) << " ms\n";
+  Measure choice(app, db, capture, bare);
+  for (int i = 0; i < runs; ++i) choice.run([&] { choix->setCurrentIndex((i + 1) % choix->count()); });
+  out << choice.line("list choice") << Qt::endl;
 
-  t.restart();
-  sheet->MajDonnees();
-  out << "refresh on activation (MajDonnees): " << ms(t) << " ms\n";
+  Measure refresh(app, db, capture, bare);
+  for (int i = 0; i < runs; ++i) refresh.run([&] { sheet->MajDonnees(); });
+  out << refresh.line("refresh on activation") << Qt::endl;
+
+  // Reaching a plant through the navigation target includes the window's two 50 ms steps.
+  Measure target(app, db, capture, bare);
+  for (int i = 0; i < runs; ++i) {
+    nav.IdPlanteCible = ids[(i * 251 + 7) % ids.size()];
+    if (nav.IdPlanteCible % 10 == 1) nav.IdPlanteCible += 1;
+    target.run([&] {
+      sheet->FormActivate();
+      while (nav.IdPlanteCible != 0) app.processEvents(QEventLoop::WaitForMoreEvents, 5);
+    });
+  }
+  out << target.line("navigation to a plant") << Qt::endl;
   delete sheet;
   return 0;
 }
