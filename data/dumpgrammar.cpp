@@ -241,15 +241,22 @@ class Parser {
     advance();
   }
 
-  Statement insert() {
+  // "INSERT INTO `t`", "CREATE TABLE `t`": the two words and the table's name.
+  Statement head(Statement::Kind kind, const char* verb, const char* noun) {
     Statement st;
-    QByteArray& out = st.sql;
-    expectWord("INSERT");
-    expectWord("INTO");
+    st.kind = kind;
+    expectWord(verb);
+    expectWord(noun);
     const QByteArray table = expectIdent();
     st.table = QString::fromUtf8(table);
-    out = "INSERT INTO ";
-    appendIdent(out, table);
+    st.sql = QByteArray(verb) + ' ' + noun + ' ';
+    appendIdent(st.sql, table);
+    return st;
+  }
+
+  Statement insert() {
+    Statement st = head(Statement::Insert, "INSERT", "INTO");
+    QByteArray& out = st.sql;
     if (takePunct('(')) {
       out += " (";
       do {
@@ -445,15 +452,8 @@ class Parser {
   }
 
   Statement createTable() {
-    Statement st;
-    st.kind = Statement::CreateTable;
+    Statement st = head(Statement::CreateTable, "CREATE", "TABLE");
     QByteArray& out = st.sql;
-    expectWord("CREATE");
-    expectWord("TABLE");
-    const QByteArray table = expectIdent();
-    st.table = QString::fromUtf8(table);
-    out = "CREATE TABLE ";
-    appendIdent(out, table);
     expectPunct('(');
     out += " (\n";
     do {
