@@ -4,12 +4,29 @@
 #include <memory>
 
 #include "application.h"
+#include "installjournal.h"
 #include "programdir.h"
 #include "qtdesktop.h"
 #include "qtdialogs.h"
 #include "singleinstance.h"
 #include "tdata.h"
 #include "tmain.h"
+
+namespace {
+
+// An update killed half-way is finished (or undone) before anything else, unless the updater
+// is still at work on it.
+void finishInterruptedUpdate(const QString& programDir, vd::DialogService& dialogs) {
+  QStringList dirs{QCoreApplication::applicationDirPath() + "/"};
+  if (!dirs.contains(programDir)) dirs << programDir;
+  for (const QString& dir : dirs) {
+    if (vd::SingleInstance(vd::instanceServerName(dir) + "-upd").sendToRunning("ping", 500)) continue;
+    if (vd::finishInterruptedInstall(dir) == vd::InstallRecovery::Failed)
+      vd::errorBox(dialogs, vd::recoveryFailedMessage(dir));
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   vd::Application app(argc, argv);
@@ -33,6 +50,7 @@ int main(int argc, char** argv) {
   vd::SystemClock clock;
   vd::Services services{&dialogs, &desktop, &clock};
   app.setDialogs(&dialogs);
+  finishInterruptedUpdate(programDir, dialogs);
 
   // The start-up runs inside the message loop, so that a termination request ends the program
   // wherever it arrives, a start-up box included.

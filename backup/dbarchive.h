@@ -1,7 +1,7 @@
 #pragma once
 // The archives of a backup: their names, and the database archive, which holds a logical copy
-// of the database (the server's own files cannot be copied while it runs) with the other files
-// of the data directory (its settings file).
+// of the database (the server's own files cannot be copied while it runs) and the settings file
+// of the data directory, and nothing else.
 #include <QDateTime>
 #include <QString>
 
@@ -28,17 +28,24 @@ QString pictureArchiveName(const QString& T);
 // True when the file's name (without folder) begins with the prefix, whatever the case.
 bool hasPrefix(const QString& filePath, const QString& prefix);
 
-// Files and folders of a data directory that belong to the database server (its tablespaces,
-// logs, database folders); relative name, and whether it is a folder.
-bool isServerFile(const QString& relativeName, bool isDir);
+// The n-th archive of the same name: "Verdisca-BD T.zip" for n = 1, then "Verdisca-BD T (2).zip"...
+QString numberedArchiveName(const QString& name, int n);
+// The first numbered name not yet in `folder`, so that an earlier archive is never replaced.
+QString freeArchivePath(const QString& folder, const QString& name);
 
-// The database `plantes` (one snapshot) and the data directory's other files, into zipFile.
+// The database `plantes` (one snapshot) and the data directory's settings file, into zipFile.
 zip::Outcome writeDatabaseArchive(Connection& c, const QString& dataDir, const QString& zipFile,
                                   const zip::Progress& progress = {});
 
-// Checks the archive whole (safe names, a copy of the database that loads), then replaces the
-// database in one step and extracts the other files into dataDir. When anything fails before
-// the replacement, the database and the data directory are as they were.
+// Everything that can be judged without writing: safe entries, only what a backup writes (the
+// copy and the settings file, each once), a copy written in the language of copies. Empty text
+// when the archive may be restored, otherwise the reason in French.
+QString checkDatabaseArchive(const QString& zipFile, const QString& dataDir);
+
+// Checks the archive whole, loads and upgrades its copy aside and checks that it is a whole
+// collection, then replaces the database in one step and writes the settings file into dataDir.
+// When anything fails before the replacement, the database and the data directory are as they
+// were.
 zip::Outcome restoreDatabaseArchive(Connection& c, const QString& dataDir, const QString& zipFile,
                                     const zip::Progress& progress = {});
 

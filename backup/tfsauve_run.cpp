@@ -1,5 +1,6 @@
 // The backup and restore steps of TfSauve.
 #include <QDir>
+#include <QFileInfo>
 
 #include "dbarchive.h"
 #include "services.h"
@@ -27,9 +28,16 @@ bool TfSauve::backup(TEZip& ezip) {
   const QString T = vd::backup::archiveTime(ctx_.services->clock->now());
   const QString folder = QDir::fromNativeSeparators(cDirSauve->text().trimmed());
   QDir().mkpath(folder);
+  const QString dbName = vd::backup::databaseArchiveName(T), photoName = vd::backup::pictureArchiveName(T);
+  // A second backup within the same minute gets " (2)" and so on, the same number for both
+  // archives, so that no earlier archive is ever replaced.
+  int n = 1;
+  while (QFileInfo::exists(QDir(folder).filePath(vd::backup::numberedArchiveName(dbName, n))) ||
+         QFileInfo::exists(QDir(folder).filePath(vd::backup::numberedArchiveName(photoName, n))))
+    ++n;
   status("Sauvegarde en cours...");
   if (cBD->isChecked()) {
-    const QString zipFile = QDir(folder).filePath(vd::backup::databaseArchiveName(T));
+    const QString zipFile = QDir(folder).filePath(vd::backup::numberedArchiveName(dbName, n));
     const bool ok = ezip.run(true, [&](const vd::zip::Progress& progress) {
       return vd::backup::writeDatabaseArchive(ctx_.data->connection(), ctx_.settings->dataDirPath(), zipFile, progress);
     });
@@ -37,7 +45,7 @@ bool TfSauve::backup(TEZip& ezip) {
   }
   if (cPhoto->isChecked()) {
     if (!pictureFolderSet(ctx_)) return false;
-    const QString zipFile = QDir(folder).filePath(vd::backup::pictureArchiveName(T));
+    const QString zipFile = QDir(folder).filePath(vd::backup::numberedArchiveName(photoName, n));
     if (!ezip.Zipper(zipFile, ctx_.settings->DirPhoto, QDir::tempPath(), "*.*")) return false;
   }
   return true;
@@ -56,7 +64,8 @@ QString TfSauve::chooseArchive(const QString& title, const QString& prefix, cons
 bool TfSauve::restoreDatabase(TEZip& ezip, const QString& archive) {
   // The archive is checked whole before the current database is written aside: a foreign or
   // broken archive is refused before anything is done.
-  if (const QString refused = vd::zip::checkArchive(archive, ctx_.settings->dataDirPath()); !refused.isEmpty()) {
+  if (const QString refused = vd::backup::checkDatabaseArchive(archive, ctx_.settings->dataDirPath());
+      !refused.isEmpty()) {
     vd::errorBox(*ctx_.services->dialogs, "Erreur lors de la décompression; Fatal DLL erreur\n" + refused);
     return false;
   }

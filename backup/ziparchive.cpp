@@ -172,7 +172,7 @@ QList<Entry> folderEntries(const QString& rootDir, const QString& mask,
 }
 
 Outcome writeArchive(const QString& zipFile, const QList<Entry>& entries, const Progress& progress) {
-  QFile::remove(zipFile);
+  // libzip writes beside and renames over at the end: a file of that name stays until then.
   QString error;
   Archive z = Archive::open(zipFile, ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!z) return Outcome::failure(error);

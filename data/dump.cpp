@@ -2,14 +2,18 @@
 
 #include <mysql.h>
 
+#include <QHash>
 #include <QRegularExpression>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
 #include "connection.h"
 #include "dberror.h"
 #include "dbthread.h"
 #include "script.h"
+#include "dumpgrammar.h"
+#include "schema.h"
+#include "upgradesteps.h"
 
 namespace vd::dump {
 
@@ -138,19 +142,74 @@ QByteArray dumpOn(MYSQL* m, const QString& database) {
 
 QStringList statementsOf(const QByteArray& dump) {
   if (!dump.startsWith(Header)) throw DbError(QStringLiteral("Le fichier ne contient pas une copie de la base de données"));
-  static const QRegularExpression create(QStringLiteral("^CREATE TABLE `[A-Za-z0-9_]+` \\(.*\\) ENGINE=InnoDB[^;`]*;$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression insert(QStringLiteral("^INSERT INTO `[A-Za-z0-9_]+` VALUES\\s*\\("));
-  QStringList statements = splitSqlScript(QString::fromUtf8(dump));
-  for (const QString& s : statements) {
-    const bool ok = (create.match(s).hasMatch() && !s.contains("DIRECTORY", Qt::CaseInsensitive)) ||
-                    insert.match(s).hasMatch();
-    if (!ok) throw DbError(QStringLiteral("Instruction refusée dans la copie de la base de données : %1").arg(s.left(80)));
-  }
-  return statements;
+  QStringList out;
+  for (const Statement& st : parseStatements(dump)) out << QString::fromUtf8(st.sql);
+  return out;
 }
 
-void restoreDatabase(Connection& c, const QString& database, const QByteArray& dump, const Progress& progress) {
+namespace {
+
+const QByteArray& schemaText() {
+  static const QByteArray text = schema::creationStatements().join(";\n").toUtf8();
+  return text;
+}
+
+// Tables and columns of the current schema, from the statements a new database is made with.
+const QList<Statement>& currentSchema() {
+  static const QList<Statement> tables = [] {
+    QList<Statement> out;
+    for (const Statement& st : parseStatements(schemaText()))
+      if (st.kind == Statement::CreateTable) out << st;
+    return out;
+  }();
+  return tables;
+}
+
+// The upgrade steps of the start-up, on the scratch database: statements naming the database
+// are turned to the scratch one, so that the upgrade never reaches the collection in use.
+void upgradeScratch(Connection& c, const QString& database, const QString& scratch, const QString& fromVersion) {
+  const QRegularExpression named(QStringLiteral("`?%1`?\\.").arg(QRegularExpression::escape(database)));
+  const QString target = QString::fromUtf8(quoted(scratch)) + '.';
+  for (const QStringList& step : schema::upgradeStepsAfter(fromVersion)) {
+    for (QString sql : step) {
+      sql.replace(named, target);
+      try {
+        c.execText(sql);
+      } catch (const DbError& e) {
+        if (!schema::upgradeFailureIgnored(sql))
+          throw DbError(QStringLiteral("Mise à jour de la copie de la base de données impossible : %1").arg(e.message()));
+      }
+    }
+  }
+}
+
+// A copy that is not a whole collection (a table or a column missing) must not replace one.
+void checkWholeCollection(Connection& c, const QString& scratch) {
+  QHash<QString, QHash<QString, QString>> found;
+  const Rows columns = c.query("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+                               "WHERE TABLE_SCHEMA = :db",
+                               {{"db", scratch}});
+  for (const Row& r : columns.rows) found[r[0].toString()].insert(r[1].toString().toLower(), r[2].toString().toLower());
+  for (const Statement& table : currentSchema()) {
+    const auto t = found.constFind(table.table);
+    if (t == found.cend())
+      throw DbError(QStringLiteral("La copie de la base de données est incomplète : la table %1 est absente").arg(table.table));
+    for (const ColumnShape& col : table.columns) {
+      const auto type = t->constFind(col.name);
+      if (type == t->cend())
+        throw DbError(QStringLiteral("La copie de la base de données est incomplète : la colonne %1 de la table %2 "
+                                     "est absente").arg(col.name, table.table));
+      if (*type != col.type)
+        throw DbError(QStringLiteral("La copie de la base de données ne convient pas : la colonne %1 de la table %2 "
+                                     "est de type %3 au lieu de %4").arg(col.name, table.table, *type, col.type));
+    }
+  }
+}
+
+}  // namespace
+
+void restoreDatabase(Connection& c, const QString& database, const QByteArray& dump, const Progress& progress,
+                     const QString& schemaVersion) {
   if (c.inTransaction()) throw DbError(QStringLiteral("Restauration impossible pendant une transaction"));
   const QStringList statements = statementsOf(dump);
   const QString scratch = database + "_restauration";
@@ -172,6 +231,8 @@ void restoreDatabase(Connection& c, const QString& database, const QByteArray& d
       if (progress && !progress(int((i + 1) * 100 / statements.size())))
         throw DbError(QStringLiteral("Restauration annulée"));
     }
+    if (!schemaVersion.isEmpty()) upgradeScratch(c, database, scratch, schemaVersion);
+    checkWholeCollection(c, scratch);
     // Every current table goes aside and every loaded one takes its place, in one statement:
     // the server applies all of it or none of it.
     c.execText("CREATE DATABASE " + QString::fromUtf8(quoted(previous)));

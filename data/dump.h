@@ -22,14 +22,17 @@ using Progress = std::function<bool(int percent)>;
 // Throws vd::DbError. The connection must not be inside a transaction.
 QByteArray dumpDatabase(Connection& c, const QString& database);
 
-// The statements of a copy, refused (vd::DbError) when it is not one: only the header, table
-// definitions in InnoDB without file locations, and plain row inserts are accepted.
+// The statements of a copy, each rebuilt from its parsed pieces; refused (vd::DbError) when it is
+// not one: the header, then only InnoDB table definitions and inserts of literal values.
 QStringList statementsOf(const QByteArray& dump);
 
-// Loads the copy into a scratch database; only when every statement succeeded do its tables
-// replace those of `database` in one rename. On any failure `database` is left exactly as it
-// was and vd::DbError is raised. The connection ends on `database`.
-void restoreDatabase(Connection& c, const QString& database, const QByteArray& dump, const Progress& progress = {});
+// Loads the copy into a scratch database and upgrades it from `schemaVersion` as a start would
+// (empty: the copy is of the current schema); only when every statement succeeded and the
+// scratch database holds every table and column of the current schema do its tables replace
+// those of `database`, in one rename. On any failure `database` is left exactly as it was and
+// vd::DbError is raised. The connection ends on `database`.
+void restoreDatabase(Connection& c, const QString& database, const QByteArray& dump, const Progress& progress = {},
+                     const QString& schemaVersion = QString());
 
 }  // namespace dump
 }  // namespace vd

@@ -2,6 +2,7 @@
 #include <QList>
 
 #include "tdata.h"
+#include "upgradesteps.h"
 
 namespace {
 
@@ -48,13 +49,25 @@ const QList<Step>& upgradeSteps() {
 
 }  // namespace
 
+namespace vd::schema {
+
+QList<QStringList> upgradeStepsAfter(const QString& fromVersion) {
+  QList<QStringList> out;
+  for (const Step& step : upgradeSteps())
+    if (QString::compare(fromVersion, QLatin1String(step.version), Qt::CaseSensitive) < 0) out << step.statements;
+  return out;
+}
+
+bool upgradeFailureIgnored(const QString& statement) { return statement.contains(QLatin1String("ADD COLUMN")); }
+
+}  // namespace vd::schema
+
 bool TData::MajBD(const QString& /*version_bd*/, const QString& ver_bd) {
   // A database made by this start is current whatever the settings file said before.
   if (databaseCreated_) return true;
-  for (const Step& step : upgradeSteps()) {
-    if (QString::compare(ver_bd, QLatin1String(step.version), Qt::CaseSensitive) >= 0) continue;
+  for (const QStringList& step : vd::schema::upgradeStepsAfter(ver_bd)) {
     MyScript1.clear();
-    for (const QString& s : step.statements) MyScript1.add(s);
+    for (const QString& s : step) MyScript1.add(s);
     try {
       MyScript1.execute();
     } catch (const vd::DbError&) {
@@ -65,5 +78,5 @@ bool TData::MajBD(const QString& /*version_bd*/, const QString& ver_bd) {
 }
 
 void TData::MyScript1Error(const vd::DbError&, const QString& SQL, vd::ScriptAction& Action) {
-  if (SQL.contains(QLatin1String("ADD COLUMN"))) Action = vd::ScriptAction::Continue;
+  if (vd::schema::upgradeFailureIgnored(SQL)) Action = vd::ScriptAction::Continue;
 }

@@ -21,6 +21,7 @@ void rtf(const QByteArray& input);
 void inifile(const QByteArray& input);
 void ipnianswer(const QByteArray& input);
 void zipcheck(const QByteArray& input);
+void dumpcopy(const QByteArray& input);
 
 }  // namespace vd::fuzz
 

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(rowset rtf inifile ipnianswer zipcheck)
+[ ${#targets[@]} -gt 0 ] || targets=(rowset rtf inifile ipnianswer zipcheck dumpcopy)
 
 cmake -S . -B build-fuzz -DVD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null || exit 2

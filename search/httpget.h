@@ -1,6 +1,7 @@
 #pragma once
 // A GET into memory that blocks its caller while the windows keep painting and answering, and
-// that a cancel button can abandon.
+// that a cancel button can abandon. The answer is read as it comes, up to a size; a server that
+// stays silent too long is given up.
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -14,7 +15,7 @@ class QNetworkAccessManager;
 namespace vd {
 
 struct HttpAnswer {
-  enum Outcome { Ok, HostNotFound, SocketError, HttpError, Abandoned };
+  enum Outcome { Ok, HostNotFound, SocketError, HttpError, Abandoned, TooLarge, TimedOut };
   Outcome outcome = Ok;
   QByteArray body;
   QString errorText;  // what went wrong, for the message
@@ -24,7 +25,15 @@ struct HttpAnswer {
 class HttpGet : public QObject {
   Q_OBJECT
  public:
+  struct Limits {
+    qint64 maxBytes = qint64(4) << 20;
+    int silenceMs = 30000;  // without a byte from the server for this long, the download ends
+  };
+
   explicit HttpGet(QObject* parent = nullptr);
+
+  void setLimits(const Limits& limits) { limits_ = limits; }
+  const Limits& limits() const { return limits_; }
 
   // Waits for the whole answer in a local event loop; cookies are kept between calls.
   HttpAnswer get(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers = {});
@@ -37,6 +46,7 @@ class HttpGet : public QObject {
 
   QNetworkAccessManager* manager_;
   QPointer<QNetworkReply> reply_;
+  Limits limits_;
   bool abandoned_ = false;
 };
 

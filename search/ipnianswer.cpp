@@ -117,15 +117,28 @@ std::optional<QList<QStringList>> answerRows(const QByteArray& answer, const QLi
   return rows;
 }
 
-QByteArray jsonToDelimited(const QByteArray& json) {
+QString answerRefusal(const QByteArray& answer) {
+  if (answer.contains('\0')) return QStringLiteral("elle contient des caractères nuls");
+  return {};
+}
+
+QByteArray jsonToDelimited(const QByteArray& json, QString* error) {
+  const auto refuse = [error](const QString& why) {
+    if (error) *error = why;
+    return QByteArray();
+  };
   QJsonParseError err;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isObject()) return {};
+  if (err.error != QJsonParseError::NoError) return refuse(QStringLiteral("ce n'est pas du JSON (%1)").arg(err.errorString()));
+  if (!doc.isObject()) return refuse(QStringLiteral("ce n'est pas un objet JSON"));
   const QJsonObject root = doc.object();
+  const QJsonArray results = root.value("results").toArray();
+  for (const QJsonValue& v : results)
+    if (!v.isObject()) return refuse(QStringLiteral("un de ses résultats n'est pas un objet JSON"));
   QStringList header;
   for (int i = 0; i <= kLastPosition; ++i) header << QString::number(i);
   QByteArray out = header.join('%').toUtf8() + '\n';
-  for (const QJsonValue& v : root.value("results").toArray()) {
+  for (const QJsonValue& v : results) {
     const QJsonObject r = v.toObject();
     QStringList f(kLastPosition + 1);
     const auto text = [&](const char* key) { return r.value(QLatin1String(key)).toVariant().toString(); };

@@ -51,7 +51,11 @@ bool isDelimitedAnswer(const QByteArray& answer);
 std::optional<QList<QStringList>> answerRows(const QByteArray& answer, const QList<MappedField>& map);
 
 // A JSON answer turned into the delimited layout (header line first, "%" between fields), so
-// that one reader fills the result table. Empty when the text is not a JSON search answer.
-QByteArray jsonToDelimited(const QByteArray& json);
+// that one reader fills the result table. Empty, with the reason in *error, when the text is
+// not a JSON search answer or one of its results is not an object.
+QByteArray jsonToDelimited(const QByteArray& json, QString* error = nullptr);
+
+// Why an answer cannot be read at all (a NUL byte: not text), or an empty text.
+QString answerRefusal(const QByteArray& answer);
 
 }  // namespace vd::ipni

@@ -33,6 +33,9 @@ class TfRechIpni : public QDialog {
   void Creer1Click();
   void StaticText1Click();
 
+  // The download's size and silence limits.
+  vd::HttpGet& http() { return http_; }
+
   vd::MemTable vResult;
   QLineEdit *cGenre = nullptr, *cEsp = nullptr, *cVar = nullptr;
   QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr, *RadioButton4 = nullptr;
@@ -53,6 +56,7 @@ class TfRechIpni : public QDialog {
   // The answer of the index, or an empty text after a message (or nothing, when abandoned).
   bool download(QByteArray& answer);
   bool downloadUrl(const QUrl& url, QByteArray& answer);
+  bool unreadable(const QString& why);
   void readAnswer(const QByteArray& answer);
   void finishSearch();
   QString rowText(const QString& field) const;

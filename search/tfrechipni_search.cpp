@@ -47,8 +47,9 @@ bool TfRechIpni::download(QByteArray& answer) {
   const ipni::Criteria c = criteria();
   if (s.ipniApi.compare("json", Qt::CaseInsensitive) == 0) {
     if (!downloadUrl(ipni::jsonSearchUrl(s.ipniHost, c), answer)) return false;
-    answer = ipni::jsonToDelimited(answer);
-    return true;
+    QString why;
+    answer = ipni::jsonToDelimited(answer, &why);
+    return why.isEmpty() || unreadable(why);
   }
   if (!downloadUrl(ipni::delimitedSearchUrl(s.ipniHost, c), answer)) return false;
   // Today's index answers this request with a page; its classic layout is the one we read.
@@ -57,15 +58,31 @@ bool TfRechIpni::download(QByteArray& answer) {
   return true;
 }
 
+// Always false: the answer is not turned into rows.
+bool TfRechIpni::unreadable(const QString& why) {
+  errorBox(*ctx_.services->dialogs,
+           "La réponse du site " + ipni::hostName(ctx_.settings->ipniHost) + " est illisible : " + why);
+  return false;
+}
+
 bool TfRechIpni::downloadUrl(const QUrl& url, QByteArray& answer) {
   const HttpAnswer a = http_.get(url, kHeaders);
   DialogService& d = *ctx_.services->dialogs;
+  const QString host = ipni::hostName(ctx_.settings->ipniHost);
   switch (a.outcome) {
     case HttpAnswer::Ok:
+      if (const QString why = ipni::answerRefusal(a.body); !why.isEmpty()) return unreadable(why);
       answer = a.body;
       return true;
     case HttpAnswer::HostNotFound:
-      errorBox(d, "Erreur de connexion au site " + ipni::hostName(ctx_.settings->ipniHost));
+      errorBox(d, "Erreur de connexion au site " + host);
+      break;
+    case HttpAnswer::TimedOut:
+      errorBox(d, "Erreur de connexion au site " + host + " : " + a.errorText);
+      break;
+    case HttpAnswer::TooLarge:
+      errorBox(d, "La réponse du site " + host + " est trop volumineuse (" + a.errorText +
+                      ") : la recherche est interrompue. Précisez le nom recherché.");
       break;
     case HttpAnswer::SocketError:
       errorBox(d, "Erreur durant le téléchargement : " + a.errorText);
@@ -89,15 +106,17 @@ void TfRechIpni::readAnswer(const QByteArray& answer) {
   QString filter;
   if (RadioButton2->isChecked() || RadioButton3->isChecked()) filter = "Hybride <> 'Y'";
   if (RadioButton4->isChecked()) filter = "Hybride = 'Y'";
+  // Reading lets the windows work between fields; a search abandoned meanwhile shows nothing.
   const auto rows = ipni::answerRows(answer, map_);
-  if (rows) {
+  if (rows && !abandoned_) {
     for (const ipni::MappedField& m : std::as_const(map_)) vResult.addField(m.name, FieldKind::String, m.size);
-    vResult.open();
+    // Filled while closed, then shown at once: the grid learns of all rows in one go.
     for (const QStringList& fields : *rows) {
       Row row;
       for (const QString& text : fields) row << text;
       vResult.appendRow(row);
     }
+    vResult.open();
   }
   if (!vResult.isActive()) return;
   vResult.setFilter(filter);

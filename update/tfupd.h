@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "installjournal.h"
 #include "services.h"
 #include "updextract.h"
 #include "updversion.h"
@@ -54,6 +55,7 @@ class TfUpd : public QDialog {
   // What asking the application to end does besides (the program closes its windows).
   void setEndHandler(std::function<void()> handler) { onEnd_ = std::move(handler); }
   void setExtractor(ArchiveExtractor e) { extractor_ = std::move(e); }
+  void setInstallStep(InstallStep step) { installStep_ = std::move(step); }
 
   QLabel* Label1 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
@@ -80,7 +82,7 @@ class TfUpd : public QDialog {
   bool signatureOk(const QString& name, const QString& path);
   // The unpacked program must be newer than the installed one.
   bool stagedProgramNewer(const QString& staged, const QString& program);
-  bool installStaged(const QString& staged, const QString& program);
+  bool installStaged(const QString& staged);
   void closeRunningProgram();
   void recordCheckDate();
 
@@ -91,6 +93,7 @@ class TfUpd : public QDialog {
   bool downloading_ = false;  // the download-running flag
   std::function<void()> onEnd_;
   ArchiveExtractor extractor_;
+  InstallStep installStep_;
   QNetworkAccessManager* IdHTTP1 = nullptr;
   QPointer<QNetworkReply> reply_;
 };

@@ -1,39 +1,23 @@
 // The two update runs: the program refreshes the updater (Maj_Upd), the updater replaces the
 // program (Maj_Appli). Nothing is installed that is not signed by the maker and newer than what
-// is installed; an archive is unpacked aside first, so a failure leaves the installed files whole.
+// is installed; an archive is unpacked aside first and installed through a journal, so a failure
+// or a kill leaves the installed files whole.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include "config.h"
+#include "installjournal.h"
 #include "settings.h"
 #include "signature.h"
 #include "singleinstance.h"
 #include "tfupd.h"
 
 namespace vd {
-
-namespace {
-
-// Moves every file of `from` to the same place under `to`, replacing files of the same name.
-bool moveTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString source = it.next();
-    const QString target = to + QDir(from).relativeFilePath(source);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (QFile::exists(target) && !QFile::remove(target)) return false;
-    if (!QFile::rename(source, target)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool TfUpd::resetTempDir() {
   QDir(tempDir()).removeRecursively();
@@ -81,10 +65,10 @@ bool TfUpd::stagedProgramNewer(const QString& staged, const QString& program) {
   return false;
 }
 
-bool TfUpd::installStaged(const QString& staged, const QString& program) {
-  QFile::remove(config_.programDir + program);
-  if (moveTree(staged, config_.programDir)) return true;
-  message("Erreur lors de l'installation de la mise à jour dans " + config_.programDir, MsgType::Error);
+bool TfUpd::installStaged(const QString& staged) {
+  const QString why = installJournaled(config_.programDir, staged, installStep_);
+  if (why.isEmpty()) return true;
+  message("Erreur lors de l'installation de la mise à jour dans " + config_.programDir + " : " + why, MsgType::Error);
   return false;
 }
 
@@ -93,7 +77,7 @@ void TfUpd::Maj_Upd() {
   if (!resetTempDir()) return;
   const QString updater = programFileName("vd_upd");
   const QString staged = fetchVerifiedArchive("vd_upd.zip");
-  if (!staged.isEmpty() && stagedProgramNewer(staged, updater)) installStaged(staged, updater);
+  if (!staged.isEmpty() && stagedProgramNewer(staged, updater)) installStaged(staged);
   removeTempDir();
 }
 
@@ -133,7 +117,7 @@ void TfUpd::Maj_Appli() {
     showStatus("Téléchargement de la version " + published + " en cours...");
     QString staged;
     if (resetTempDir()) staged = fetchVerifiedArchive("verdisca.zip");
-    if (staged.isEmpty() || !stagedProgramNewer(staged, program) || !installStaged(staged, program)) {
+    if (staged.isEmpty() || !stagedProgramNewer(staged, program) || !installStaged(staged)) {
       requestEnd();
       return removeTempDir();
     }

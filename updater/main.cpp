@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "application.h"
+#include "installjournal.h"
 #include "qtdesktop.h"
 #include "qtdialogs.h"
 #include "singleinstance.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
 
   vd::SingleInstance instance(vd::instanceServerName(programDir) + "-upd");
   if (instance.sendToRunning(vd::SingleInstance::ComeForward)) return 0;
+  // An installation that a kill interrupted is finished first, whatever the start; it shows
+  // nothing unless it fails.
+  const vd::InstallRecovery recovered = vd::finishInterruptedInstall(programDir);
   const QStringList args = app.arguments().mid(1);
   // Any start but "UPG" ends here, before anything shows.
   if (args.value(0) != "UPG") return 0;
@@ -26,6 +30,8 @@ int main(int argc, char** argv) {
   vd::SystemClock clock;
   vd::Services services{&dialogs, &desktop, &clock};
   app.setDialogs(&dialogs);
+  if (recovered == vd::InstallRecovery::Failed)
+    vd::errorBox(dialogs, vd::recoveryFailedMessage(programDir));
 
   vd::TfUpd fUpd(vd::updateConfigFromIni(programDir), services, vd::TfUpd::Role::Updater);
   QObject::connect(&instance, &vd::SingleInstance::comeForwardRequested, &fUpd, [&fUpd] {

@@ -78,6 +78,25 @@ class TestTfSauve : public QObject {
               {{"n", name}});
   }
   QStringList files(const QString& folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+  // Row count and checksum of every table of the collection.
+  QMap<QString, QString> tableState() {
+    QMap<QString, QString> out;
+    for (const vd::Row& r : db().query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'plantes'").rows) {
+      const QString t = "`" + r[0].toString() + "`";
+      out.insert(r[0].toString(), db().query("SELECT COUNT(*) FROM " + t).rows.value(0).value(0).toString() + " / " +
+                                      db().query("CHECKSUM TABLE " + t).rows.value(0).value(1).toString());
+    }
+    return out;
+  }
+  // Every file and folder of the data directory with its checksum, but the server's own logs and
+  // system tablespace, which any statement writes.
+  QMap<QString, QByteArray> dataFiles() const {
+    static const QRegularExpression serverLog("^(ib.*|undo\\d+|aria_log.*|ddl_recovery.*|.*\\.pid|.*\\.err|#.*)$");
+    QMap<QString, QByteArray> out = checksums(dataDir());
+    out.removeIf([](const auto& it) { return !it.key().contains('/') && serverLog.match(it.key()).hasMatch(); });
+    return out;
+  }
   bool terminated() { return !main_->isVisible(); }
 
  private slots:
@@ -98,6 +117,10 @@ class TestTfSauve : public QObject {
   void prefixIgnoresCase();
   void hostileArchivesAreRefused_data();
   void hostileArchivesAreRefused();
+  void hostileDatabaseArchivesAreRefused_data();
+  void hostileDatabaseArchivesAreRefused();
+  void secondBackupOfTheMinuteKeepsTheFirst();
+  void killDuringASecondBackupKeepsTheFirst();
   void failureDuringRestoreAndTheAutomaticArchive();
   void progressWindowStaysWhileBusyAndCancels();
 };
@@ -232,8 +255,9 @@ void TestTfSauve::hostileArchivesAreRefused() {
   QFETCH(QByteArray, kind);
   startMain();
   const QByteArray rows = dump();
+  const auto tables = tableState();
   const auto pictures = checksums(photos());
-  const auto data = checksums(dataDir());
+  const auto data = dataFiles();
   const QString outside = dir_->path() + "evil.txt";
   // Each archive carries a good copy of the database as well: the bad entry alone refuses it.
   const ZipItem good{"plantes.sql", rows};
@@ -265,12 +289,145 @@ void TestTfSauve::hostileArchivesAreRefused() {
              qPrintable(ts_.dialogs.texts("message").first()));
   }
   QCOMPARE(dump(), rows);
+  QCOMPARE(tableState(), tables);
   QCOMPARE(checksums(photos()), pictures);
-  QCOMPARE(checksums(dataDir()).keys().filter(QRegularExpression("^[^/]+$")),
-           data.keys().filter(QRegularExpression("^[^/]+$")));
+  QCOMPARE(dataFiles(), data);
   QVERIFY(!QFile::exists(outside));
   QCOMPARE(files(sauve()), before);  // refused before the automatic archive
   QVERIFY(!terminated());
+}
+
+// A database archive holds what a backup writes and nothing else, and its copy is a whole
+// collection in the language of copies: each of these is refused with its reason, and neither
+// the collection nor the data directory changes.
+void TestTfSauve::hostileDatabaseArchivesAreRefused_data() {
+  QTest::addColumn<QByteArray>("extraEntry");
+  QTest::addColumn<QByteArray>("copyChange");
+  QTest::addColumn<QString>("message");
+  const QString refused = "Fichier refusé dans l'archive : ";
+  for (const char* entry : {"plantes/famille.frm", "plantes/plante.ibd", "mysql/user.frm", "autre_base/db.opt", "plantes/",
+                            "ibdata1", "plantes.sql.bak"})
+    QTest::newRow(entry) << QByteArray(entry) << QByteArray() << refused + entry;
+  QTest::newRow("no copy") << QByteArray() << QByteArray("no copy") << "Fichier absent de l'archive : plantes.sql";
+  QTest::newRow("header only") << QByteArray() << QByteArray("header only") << "la table famille est absente";
+  QTest::newRow("one table") << QByteArray() << QByteArray("one table") << "la table genre est absente";
+  QTest::newRow("column missing") << QByteArray() << QByteArray("column missing")
+                                  << "la colonne lib_fam de la table famille est absente";
+  QTest::newRow("file read") << QByteArray() << QByteArray("LOAD_FILE('/etc/hostname')") << "LOAD_FILE";
+  QTest::newRow("sleep") << QByteArray() << QByteArray("SLEEP(20)") << "SLEEP(20)";
+  QTest::newRow("two engines") << QByteArray() << QByteArray("two engines") << "moteur de table refusé";
+}
+
+void TestTfSauve::hostileDatabaseArchivesAreRefused() {
+  QFETCH(QByteArray, extraEntry);
+  QFETCH(QByteArray, copyChange);
+  QFETCH(QString, message);
+  startMain();
+  static int rowsAdded = 0;
+  addRows(QStringLiteral("Famille %1").arg(++rowsAdded));
+  const auto tables = tableState();
+  const auto data = dataFiles();
+  QByteArray copy = dump();
+  const QByteArray famille = copy.mid(copy.indexOf("CREATE TABLE `famille`"));
+  const qsizetype genre = copy.indexOf("CREATE TABLE `genre`");
+  if (copyChange == "header only") copy = QByteArray(vd::dump::Header) + " plantes\n";
+  if (copyChange == "one table") copy = QByteArray(vd::dump::Header) + " plantes\n" + famille.left(famille.indexOf("CREATE TABLE `genre`"));
+  if (copyChange == "column missing") copy.replace("`lib_fam`", "`lib_nom`");
+  if (copyChange == "two engines") copy.replace("ENGINE=InnoDB", "ENGINE=InnoDB ENGINE=MyISAM");
+  if (copyChange.endsWith(')')) copy.insert(genre, "INSERT INTO `famille` VALUES (99,'x'," + copyChange + ");\n");
+  QList<ZipItem> items{{"Verdisca.ini", readBytes(dataDir() + "Verdisca.ini")}};
+  if (copyChange != "no copy") items << ZipItem{"plantes.sql", copy};
+  if (!extraEntry.isEmpty()) items << ZipItem{extraEntry, extraEntry.endsWith('/') ? QByteArray() : "pas une table"};
+  const QString archive = sauve() + "/Verdisca-BD hostile.zip";
+  QVERIFY(makeZip(archive, items));
+
+  restoreDatabase(archive);
+  QCOMPARE(ts_.dialogs.count("message"), 1);
+  const QString shown = ts_.dialogs.texts("message").first();
+  QVERIFY2(shown.startsWith("Erreur lors de la décompression; Fatal DLL erreur\n") && shown.contains(message),
+           qPrintable(shown));
+  QCOMPARE(tableState(), tables);
+  QCOMPARE(dataFiles(), data);
+  QVERIFY(!terminated());
+}
+
+// Two backups within one minute: the second gets its own name and the first stays as it was.
+void TestTfSauve::secondBackupOfTheMinuteKeepsTheFirst() {
+  startMain();
+  writeBytes(photos() + "/c.jpg", "jpeg");
+  run(false, ok);
+  const QByteArray firstDb = readBytes(sauve() + "/" + DbArchive);
+  const QByteArray firstPhotos = readBytes(sauve() + "/" + PhotoArchive);
+  addRows("Bromeliaceae");
+  const QByteArray rows = dump();
+  run(false, ok);
+  QStringList expected{DbArchive, "Verdisca-BD " + T + " (2).zip", PhotoArchive, "Verdisca-Photos " + T + " (2).zip"};
+  expected.sort();
+  QStringList written = files(sauve());
+  written.sort();
+  QCOMPARE(written, expected);
+  QCOMPARE(readBytes(sauve() + "/" + DbArchive), firstDb);
+  QCOMPARE(readBytes(sauve() + "/" + PhotoArchive), firstPhotos);
+  QByteArray second;
+  QVERIFY(vd::zip::readEntry(sauve() + "/Verdisca-BD " + T + " (2).zip", "plantes.sql", 1 << 30, &second).ok);
+  QCOMPARE(second, rows);
+}
+
+namespace {
+
+// Child of the kill test: writes the picture archive of the minute into the folder, over the
+// existing one or under the next free name, until it is killed.
+int backupChild() {
+  const QString folder = qEnvironmentVariable("VD_BACKUP_FOLDER");
+  const QString name = vd::backup::pictureArchiveName(T);
+  const QString path = qEnvironmentVariableIntValue("VD_BACKUP_SAME") ? QDir(folder).filePath(name)
+                                                                      : vd::backup::freeArchivePath(folder, name);
+  return vd::zip::writeArchive(path, vd::zip::folderEntries(qEnvironmentVariable("VD_BACKUP_PHOTOS"))).ok ? 0 : 1;
+}
+
+}  // namespace
+
+// A backup killed at any moment leaves the archive written before it whole; a half archive
+// never carries an archive's name.
+void TestTfSauve::killDuringASecondBackupKeepsTheFirst() {
+  QRandomGenerator rng(29);
+  for (int i = 0; i < 16; ++i) {
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (char& c : block) c = char(rng.bounded(256));
+    writeBytes(photos() + QStringLiteral("/lourd/%1.bin").arg(i), block);
+  }
+  const QString first = sauve() + "/" + PhotoArchive;
+  QVERIFY(vd::zip::writeArchive(first, vd::zip::folderEntries(photos())).ok);
+  const QByteArray firstBytes = readBytes(first);
+  const QStringList entries = vd::zip::entryNames(first);
+  int killed = 0;
+  for (int i = 0; i < 16; ++i) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VD_BACKUP_CHILD", "1");
+    env.insert("VD_BACKUP_FOLDER", sauve());
+    env.insert("VD_BACKUP_PHOTOS", photos());
+    env.insert("VD_BACKUP_SAME", QString::number(i % 2));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QTest::qWait(int(rng.bounded(20, 250)));
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    const bool finished = child.exitStatus() == QProcess::NormalExit;
+    killed += finished ? 0 : 1;
+    if (!finished) QCOMPARE(readBytes(first), firstBytes);
+    for (const QString& f : files(sauve())) {
+      const QString path = sauve() + "/" + f;
+      if (f.endsWith(".zip")) {
+        QVERIFY2(vd::zip::checkArchive(path, dir_->path() + "x").isEmpty(), qPrintable(f));
+        QCOMPARE(vd::zip::entryNames(path), entries);
+      }
+      if (path != first) QFile::remove(path);  // a second archive or a leftover of the kill
+    }
+  }
+  QVERIFY(killed >= 8);
+  QDir(photos() + "/lourd").removeRecursively();
 }
 
 void TestTfSauve::failureDuringRestoreAndTheAutomaticArchive() {
@@ -330,5 +487,11 @@ void TestTfSauve::progressWindowStaysWhileBusyAndCancels() {
   QDir(photos() + "/big").removeRecursively();
 }
 
-QTEST_MAIN(TestTfSauve)
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet("VD_BACKUP_CHILD")) return backupChild();
+  QApplication app(argc, argv);
+  TestTfSauve test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "test_tfsauve.moc"

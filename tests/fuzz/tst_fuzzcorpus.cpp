@@ -20,7 +20,8 @@ const QList<QPair<QString, std::function<void(const QByteArray&)>>>& targets() {
   static const QList<QPair<QString, std::function<void(const QByteArray&)>>> all{
       {"rowset", vd::fuzz::rowset},         {"rtf", vd::fuzz::rtf},
       {"inifile", vd::fuzz::inifile},       {"ipnianswer", vd::fuzz::ipnianswer},
-      {"zipcheck", vd::fuzz::zipcheck}};
+      {"zipcheck", vd::fuzz::zipcheck},
+      {"dumpcopy", vd::fuzz::dumpcopy}};
   return all;
 }
 

@@ -15,7 +15,8 @@ class IpniServer : public QObject {
   struct Answer {
     int status = 200;
     QByteArray body;
-    bool hold = false;  // never answer
+    bool hold = false;     // never answer
+    bool endless = false;  // the body repeated without end, no length announced
   };
   QStringList requestLines;
   QList<QHash<QByteArray, QByteArray>> requestHeaders;  // names in lower case
@@ -60,10 +61,21 @@ class IpniServer : public QObject {
         url.path() == "/api/1/search" ? QStringLiteral("json") : QUrlQuery(url).queryItemValue("output_format");
     const Answer a = answers.value(format, Answer{404, "not found"});
     if (a.hold) return;
+    if (a.endless) return stream(s, a.body);
     s->write("HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Internal Server Error") +
              "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Length: " + QByteArray::number(a.body.size()) +
              "\r\nConnection: close\r\n\r\n" + a.body);
     s->disconnectFromHost();
+  }
+
+  // Keeps the socket's buffer filled with the body until the client goes away.
+  void stream(QTcpSocket* s, const QByteArray& body) {
+    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\nConnection: close\r\n\r\n");
+    const auto fill = [s, body] {
+      while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < (1 << 20)) s->write(body);
+    };
+    connect(s, &QTcpSocket::bytesWritten, s, fill);
+    fill();
   }
 
   QTcpServer server_;

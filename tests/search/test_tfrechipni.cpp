@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+
 #include "ipniserver.h"
 #include "resultgrid.h"
 #include "searchdb.h"
@@ -11,6 +12,8 @@
 
 using namespace vd;
 using namespace vd::test;
+
+Q_DECLARE_METATYPE(vd::test::IpniServer::Answer)
 
 namespace {
 
@@ -40,6 +43,9 @@ class TestTfRechIpni : public QObject {
   void jsonSearchApi();
   void failures_data();
   void failures();
+  void hostileAnswers_data();
+  void hostileAnswers();
+  void largeAnswerBelowTheLimit();
   void cancelledSearchShowsNothing();
   void titleClicksFlipTheOrder();
   void menuOpensOrCreates();
@@ -233,6 +239,91 @@ void TestTfRechIpni::failures() {
   QCOMPARE(shown.size(), 1);
   QVERIFY2(shown.first().startsWith(message), qPrintable(shown.first()));
   QCOMPARE(db_.ts.dialogs.calls.first().type, MsgType::Error);
+}
+
+// Answers that are endless, too large, silent or not text: each ends the search with its French
+// message, the download stays bounded (read as it comes, stopped at the limit) and the window
+// keeps processing its events meanwhile.
+void TestTfRechIpni::hostileAnswers_data() {
+  QTest::addColumn<QString>("api");
+  QTest::addColumn<IpniServer::Answer>("answer");
+  QTest::addColumn<bool>("slow");
+  QTest::addColumn<QString>("message");
+  const QByteArray page = delimitedAnswer(kRecords);
+  QByteArray big = page;
+  while (big.size() < 10 << 20) big += page.mid(page.indexOf('\n') + 1);
+  QByteArray withNul = page;
+  withNul.insert(withNul.indexOf("labiata"), '\0');
+  const QString host = "127.0.0.1";
+  QTest::newRow("endless answer") << "delimited" << IpniServer::Answer{200, page, false, true} << true
+                                  << "La réponse du site " + host + " est trop volumineuse (la réponse dépasse 4 Mo)";
+  QTest::newRow("10 MB answer") << "delimited" << IpniServer::Answer{200, big} << true
+                                << "La réponse du site " + host + " est trop volumineuse";
+  QTest::newRow("silent server") << "delimited" << IpniServer::Answer{200, {}, true} << true
+                                 << "Erreur de connexion au site " + host + " : le site n'a pas répondu depuis 0.4 secondes";
+  QTest::newRow("NUL bytes") << "delimited" << IpniServer::Answer{200, withNul} << false
+                             << "La réponse du site " + host + " est illisible : elle contient des caractères nuls";
+  QTest::newRow("JSON results not objects") << "json" << IpniServer::Answer{200, R"({"results": [1, "Cattleya", [2]]})"}
+                                            << false << "illisible : un de ses résultats n'est pas un objet JSON";
+  QTest::newRow("JSON not an object") << "json" << IpniServer::Answer{200, "[1, 2]"} << false
+                                      << "illisible : ce n'est pas un objet JSON";
+}
+
+void TestTfRechIpni::hostileAnswers() {
+  QFETCH(QString, api);
+  QFETCH(IpniServer::Answer, answer);
+  QFETCH(bool, slow);
+  QFETCH(QString, message);
+  db_.settings.ipniApi = api;
+  server_.answers.insert(api, answer);
+  int ticks = 0;
+  QTimer clock;
+  clock.setInterval(5);
+  connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+  search([&](TfRechIpni& d) {
+    d.http().setLimits({qint64(4) << 20, 400});
+    type(d.cGenre, "Cattleya");
+    clock.start();
+    press(d.bRech);
+    clock.stop();
+    QVERIFY(!d.vResult.isActive() || d.vResult.isEmpty());
+    QVERIFY(d.bRech->isEnabled());
+    d.reject();
+  });
+  // The error, then (the table being empty) the usual no-record box.
+  const QStringList shown = db_.ts.dialogs.texts("message");
+  QCOMPARE(shown.size(), 2);
+  QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
+  for (const DialogCall& c : std::as_const(db_.ts.dialogs.calls))
+    if (c.text == shown.first()) QCOMPARE(c.type, MsgType::Error);
+  QCOMPARE(shown.last(), QString("Aucun enregistrement ne correspond à votre recherche."));
+  if (slow) QVERIFY(ticks > 0);
+}
+
+// An answer just below the limit is read whole, the window processing its events meanwhile.
+void TestTfRechIpni::largeAnswerBelowTheLimit() {
+  const QByteArray page = delimitedAnswer(kRecords);
+  QByteArray large = page;
+  while (large.size() < 1 << 20) large += page.mid(page.indexOf('\n') + 1);
+  const int rows = int(large.count('\n')) - 1;
+  server_.answers.insert("delimited", {200, large});
+  int ticks = 0;
+  QTimer clock;
+  clock.setInterval(5);
+  connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+  QElapsedTimer took;
+  search([&](TfRechIpni& d) {
+    type(d.cGenre, "Cattleya");
+    clock.start();
+    took.start();
+    press(d.bRech);
+    clock.stop();
+    QCOMPARE(d.vResult.recordCount(), rows);
+    d.reject();
+  });
+  qInfo("%d rows read in %lld ms, %d timer events meanwhile", rows, took.elapsed(), ticks);
+  QVERIFY(ticks > 0);
+  QVERIFY(db_.ts.dialogs.texts("message").isEmpty());
 }
 
 void TestTfRechIpni::cancelledSearchShowsNothing() {

@@ -3,6 +3,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include "installjournal.h"
 #include "updversion.h"
 #include "testservices.h"
 
@@ -14,6 +15,7 @@ class TestVdUpd : public QObject {
   void carriesItsVersion();
   void withoutUpgEndsAtOnce_data();
   void withoutUpgEndsAtOnce();
+  void startFinishesAnInterruptedInstallation();
 };
 
 void TestVdUpd::carriesItsVersion() { QCOMPARE(vd::NoVersion(VD_UPD_BIN), QString(VD_EXPECTED_VERSION)); }
@@ -46,6 +48,38 @@ void TestVdUpd::withoutUpgEndsAtOnce() {
   QVERIFY(!site.hasPendingConnections());
   QCOMPARE(dir.readFile("vddb.ini"), ini);
   QVERIFY(!QFileInfo::exists(dir.path() + "temp"));
+}
+
+// An installation stopped half-way (here by a step that throws, as a kill would stop it) is
+// finished by the next start of the updater, whatever its arguments, before it ends.
+void TestVdUpd::startFinishesAnInterruptedInstallation() {
+  TempProgramDir dir;
+  dir.writeFile("vddb.ini", "[MAJ]\njour=0\n");
+  dir.writeFile("lib/a.txt", "ancien");
+  dir.writeFile("temp/new/lib/a.txt", "nouveau");
+  dir.writeFile("temp/new/lib/b.txt", "ajouté");
+  const QString program = dir.path() + "vd_upd";
+  QVERIFY(QFile::copy(VD_UPD_BIN, program));
+  struct Stop {};
+  try {
+    vd::installJournaled(dir.path(), dir.path() + "temp/new", [](int step) {
+      if (step == 4) throw Stop{};  // before the second file
+    });
+    QFAIL("the installation was not stopped");
+  } catch (const Stop&) {
+  }
+  QVERIFY(QFileInfo::exists(vd::installJournalPath(dir.path())));
+  QCOMPARE(dir.readFile("lib/a.txt"), QString("nouveau"));
+  QVERIFY(!QFileInfo::exists(dir.path() + "lib/b.txt"));
+
+  QProcess p;
+  p.start(program, {});
+  QVERIFY(p.waitForFinished(10000));
+  QCOMPARE(p.exitCode(), 0);
+  QCOMPARE(dir.readFile("lib/a.txt"), QString("nouveau"));
+  QCOMPARE(dir.readFile("lib/b.txt"), QString("ajouté"));
+  QVERIFY(!QFileInfo::exists(vd::installJournalPath(dir.path())));
+  QVERIFY(!QFileInfo::exists(dir.path() + "temp/new"));
 }
 
 QTEST_GUILESS_MAIN(TestVdUpd)
