@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include "activation.h"
 #include "config.h"
 #include "statuspanels.h"
 #include "tdata.h"
@@ -74,12 +75,7 @@ void TestUpdateNav::automaticCheckWaitsForTheCollection() {
                                         "connexion refusée")}));
   // The one failure is not shown a second time by the updater, nor at a later activation.
   QVERIFY(t.desktop.started.isEmpty());
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&other));
-  main.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&main));
+  QVERIFY(test::activateAgain(main));
   QTest::qWait(100);
   QCOMPARE(t.dialogs.count("message"), 1);
 }
