@@ -271,7 +271,8 @@ void TfParam::loadValues() {
   (v.currentSize ? RadioButton2 : RadioButton1)->setChecked(true);
   (v.demo ? rBd_demo : rBd)->setChecked(true);
   cMaj->setText(v.majJour);
-  cDateMaj->setText(QLocale().toString(ctx_.settings->MajDate.date(), QLocale::ShortFormat));
+  const QDateTime checked = ctx_.settings->MajDate;
+  cDateMaj->setText(vd::isNever(checked) ? "Aucune" : QLocale().toString(checked.date(), QLocale::ShortFormat));
   setSaveEnabled(false);
 }
 

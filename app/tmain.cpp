@@ -14,7 +14,9 @@
 #include <QToolButton>
 
 #include "aboutbox.h"
+#include "application.h"
 #include "config.h"
+#include "firststart.h"
 #include "formhelpers.h"
 #include "forms.h"
 #include "handlers.h"
@@ -86,6 +88,7 @@ void TMain::FormCreate(const QString& programDir, StartOrder order) {
   applyColours();
   settings_.VerAppli = vd::appVersion();
 
+  fcStatusBar1->setDatabaseText(startupText());
   if (order == StartOrder::WindowFirst) {
     maximise_ = settings_.fenetre_x == 0 && settings_.fenetre_y == 0;
     if (!maximise_) resize(settings_.fenetre_x, settings_.fenetre_y);
@@ -101,6 +104,7 @@ void TMain::finishStartup() {
   try {
     data_->Connect();
   } catch (const std::exception& e) {
+    fcStatusBar1->setDatabaseText(QString());
     services_.dialogs->defaultErrorBox(QString::fromUtf8(e.what()));
     return;
   }
@@ -119,6 +123,22 @@ void TMain::finishStartup() {
   pBrowser->loadRandomPicture(settings_.DirPhoto);
   pBrowser->placeNoPictureLabel();
   fcStatusBar1->setDatabaseText(settings_.isDemoDatabase() ? "Base de données de démonstration" : QString());
+  collectionOpened();
+}
+
+QString TMain::startupText() const {
+  // The first start on a data directory builds the whole collection, which takes a while.
+  if (settings_.remoteDatabase() || vd::hasServerFiles(settings_.dataDirPath()))
+    return "Ouverture de la collection en cours...";
+  return settings_.isDemoDatabase() ? "Création de la collection de démonstration en cours..."
+                                    : "Création de la collection en cours...";
+}
+
+void TMain::collectionOpened() {
+  collectionOpen_ = true;
+  qInfo("Verdisca: collection ouverte");
+  // Queued, so that no update box can hold the rest of the start-up.
+  if (activated_) QTimer::singleShot(0, this, &TMain::runDueUpdateCheckOnce);
 }
 
 void TMain::buildWindow() {
@@ -281,6 +301,15 @@ bool TMain::event(QEvent* e) {
 void TMain::FormActivate() {
   if (activated_) return;
   activated_ = true;
+  // A window shown while the server starts is activated before the collection is open: the
+  // check then waits for it.
+  if (collectionOpen_) runDueUpdateCheckOnce();
+}
+
+void TMain::runDueUpdateCheckOnce() {
+  // A program asked to end does not start a check whose box nobody would answer.
+  if (updateCheckRun_ || vd::Application::terminationRequested()) return;
+  updateCheckRun_ = true;
   if (vd::updateCheckDue(settings_.MajJour, settings_.MajDate, services_.clock->today())) automaticUpdateCheck();
 }
 

@@ -50,7 +50,8 @@ class TMain : public QMainWindow, public vd::Shell {
   QAction* action(const QString& name) const;
 
  protected:
-  // The update client's automatic check, run at the first activation when it is due.
+  // The update client's automatic check, run once the collection is open and the window has
+  // been activated, when it is due.
   virtual void automaticUpdateCheck();
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -58,6 +59,10 @@ class TMain : public QMainWindow, public vd::Shell {
  private:
   void FormCreate(const QString& programDir, StartOrder order);
   void FormActivate();
+  // The start-up has opened the collection: what waited for it may run.
+  void collectionOpened();
+  void runDueUpdateCheckOnce();
+  QString startupText() const;
   void buildWindow();
   void buildNavigation();
   void applyColours();
@@ -73,6 +78,8 @@ class TMain : public QMainWindow, public vd::Shell {
   TData* data_ = nullptr;
   bool terminated_ = false;
   bool activated_ = false;
+  bool collectionOpen_ = false;
+  bool updateCheckRun_ = false;
   bool maximise_ = false;
 
   vd::NavBar* fcBar1 = nullptr;

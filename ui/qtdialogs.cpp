@@ -15,6 +15,10 @@ namespace {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// What the program asked is seen on its standard error too: a start without anyone at the
+// screen (offscreen, a test) shows there which box it waits on.
+void traceBox(const QString& msg) { qInfo("Verdisca: message « %s »", qUtf8Printable(msg)); }
+
 QMessageBox::Icon iconOf(MsgType type) {
   switch (type) {
     case MsgType::Warning: return QMessageBox::Warning;
@@ -36,6 +40,7 @@ QMessageBox::ButtonRole roleOf(int button) {
 }
 
 void simpleBox(QMessageBox::Icon icon, const QString& title, const QString& msg) {
+  traceBox(msg);
   QMessageBox box(icon, title, msg, QMessageBox::NoButton, dialogParent());
   QPushButton* ok = box.addButton(buttonCaption(mbOK), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
@@ -73,6 +78,7 @@ QString buttonCaption(int button) {
 }
 
 int QtDialogService::messageDlg(const QString& msg, MsgType type, const QList<int>& buttons, int defaultButton) {
+  traceBox(msg);
   QMessageBox box(iconOf(type), messageTitle(type), msg, QMessageBox::NoButton, dialogParent());
   QHash<QAbstractButton*, int> results;
   QPushButton* focused = nullptr;

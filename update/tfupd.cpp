@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -21,6 +22,49 @@ namespace vd {
 namespace {
 
 QString withSlash(QString s) { return s.endsWith('/') ? s : s + '/'; }
+
+// Why the site could not be reached; empty when it was.
+QString connectionFailure(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::HostNotFoundError: return "site introuvable";
+    case QNetworkReply::ConnectionRefusedError: return "connexion refusée";
+    case QNetworkReply::RemoteHostClosedError: return "connexion fermée par le site";
+    case QNetworkReply::TimeoutError: return "le site ne répond pas (délai dépassé)";
+    case QNetworkReply::SslHandshakeFailedError: return "connexion sécurisée impossible";
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError: return "réseau indisponible";
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError: return "serveur mandataire injoignable";
+    case QNetworkReply::ProxyAuthenticationRequiredError: return "le serveur mandataire demande une authentification";
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError: return "adresse du dossier de mise à jour invalide";
+    default: return QString();
+  }
+}
+
+// Why the site, once reached, did not give the file. Qt's own texts are English.
+QString transferFailure(const QNetworkReply& reply) {
+  const QString file = reply.url().fileName();
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  switch (reply.error()) {
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentGoneError:
+      return QString("le fichier %1 est introuvable sur le site (erreur %2)").arg(file).arg(status);
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::AuthenticationRequiredError:
+      return QString("le site refuse l'accès au fichier %1 (erreur %2)").arg(file).arg(status);
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: return QString("redirection refusée pour le fichier %1").arg(file);
+    case QNetworkReply::OperationCanceledError: return "téléchargement abandonné";
+    default: break;
+  }
+  if (status >= 400) return QString("le site a répondu par l'erreur %1 pour le fichier %2").arg(status).arg(file);
+  return QString("transfert du fichier %1 interrompu (erreur réseau %2)").arg(file).arg(int(reply.error()));
+}
 
 }  // namespace
 
@@ -138,10 +182,16 @@ bool TfUpd::GetFichier(const QString& url, QIODevice& stream, qint64 maxBytes) {
   QNetworkReply* reply = IdHTTP1->get(request);
   reply_ = reply;
   downloading_ = true;
-  bool tooLarge = false, writeFailed = false, begun = false;
+  bool tooLarge = false, writeFailed = false, silent = false, begun = false;
   qint64 written = 0;
   auto refuse = [&] { tooLarge = true; reply->abort(); };
+  // Without network a connection can hang for minutes: a site that says nothing is given up.
+  QTimer silence;
+  silence.setSingleShot(true);
+  silence.setInterval(config_.silenceMs);
+  connectHandler(&silence, &QTimer::timeout, this, [&] { silent = true; reply->abort(); });
   connectHandler(reply, &QNetworkReply::metaDataChanged, this, [&] {
+    silence.start();
     const qint64 expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (!begun) {
       begun = true;
@@ -160,38 +210,60 @@ bool TfUpd::GetFichier(const QString& url, QIODevice& stream, qint64 maxBytes) {
     }
   };
   connectHandler(reply, &QNetworkReply::readyRead, this, take);
-  connectHandler(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) { IdHTTP1Work(received); });
+  connectHandler(reply, &QNetworkReply::downloadProgress, this, [&](qint64 received, qint64) {
+    silence.start();
+    IdHTTP1Work(received);
+  });
   QEventLoop loop;
   connectHandler(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  silence.start();
   if (!reply->isFinished()) loop.exec();
+  silence.stop();
   reply->disconnect(this);
   if (reply->error() == QNetworkReply::NoError) take();
   IdHTTP1WorkEnd();
   downloading_ = false;
   reply->deleteLater();
   const bool ok = reply->error() == QNetworkReply::NoError && !tooLarge && !writeFailed;
-  if (writeFailed) message("Erreur : " + stream.errorString(), MsgType::Information);
-  else if (!ok) reportDownloadError(reply, tooLarge, maxBytes);
+  if (writeFailed) {
+    message("Erreur : impossible d'enregistrer le fichier " + reply->url().fileName() + " sur le disque",
+            MsgType::Information);
+  } else if (!ok) {
+    reportDownloadError(reply, tooLarge ? Failure::TooLarge : silent ? Failure::Silent : Failure::Transfer, maxBytes);
+  }
   return ok;
 }
 
-void TfUpd::reportDownloadError(QNetworkReply* reply, bool tooLarge, qint64 maxBytes) {
-  if (tooLarge) {
-    message(QString("Erreur durant le téléchargement : le fichier dépasse la taille autorisée (%1 octets)")
-                .arg(maxBytes), MsgType::Error);
-  } else if (reply->error() == QNetworkReply::HostNotFoundError) {
-    message("Erreur de connexion au site " + QUrl(config_.folderUrl).host(), MsgType::Error);
-  } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-    message("Erreur durant le téléchargement : téléchargement abandonné", MsgType::Error);
+QString TfUpd::siteName() const {
+  // An address too malformed to have a host is shown whole.
+  const QString host = QUrl(config_.folderUrl).host();
+  return host.isEmpty() ? config_.folderUrl : host;
+}
+
+void TfUpd::reportDownloadError(QNetworkReply* reply, Failure failure, qint64 maxBytes) {
+  const QString connection = "Erreur de connexion au site " + siteName() + " : ";
+  const QString transfer = "Erreur durant le téléchargement : ";
+  const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+  QString text;
+  if (failure == Failure::TooLarge) {
+    text = transfer + QString("le fichier %1 dépasse la taille autorisée (%2 octets)")
+                          .arg(reply->url().fileName()).arg(maxBytes);
+  } else if (failure == Failure::Silent) {
+    text = answered ? transfer + "le site ne répond plus (délai dépassé)"
+                    : connection + "le site ne répond pas (délai dépassé)";
+  } else if (const QString why = connectionFailure(reply->error()); !why.isEmpty()) {
+    text = connection + why;
   } else {
-    message("Erreur durant le téléchargement : " + reply->errorString(), MsgType::Error);
+    text = transfer + transferFailure(*reply);
   }
+  message(text, MsgType::Error);
 }
 
 VersionFile TfUpd::GetVd_upd() {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  if (GetFichier(config_.folderUrl + "vd_upd", buffer, config_.maxSmallFile)) return VersionFile(buffer.data());
+  versionFileFetched_ = GetFichier(config_.folderUrl + "vd_upd", buffer, config_.maxSmallFile);
+  if (versionFileFetched_) return VersionFile(buffer.data());
   if (role_ == Role::Updater) requestEnd();
   return VersionFile();
 }

@@ -28,6 +28,7 @@ struct UpdateConfig {
   qint64 maxDownload = qint64(300) << 20;
   qint64 maxSmallFile = 64 << 10;  // version file and signatures
   int closeWaitMs = 15000;         // how long the running program may take to close
+  int silenceMs = 30000;           // a site that says nothing for this long counts as not answering
 };
 
 UpdateConfig updateConfig(const Settings& s);
@@ -47,6 +48,8 @@ class TfUpd : public QDialog {
 
   bool GetFichier(const QString& url, QIODevice& stream, qint64 maxBytes);
   VersionFile GetVd_upd();
+  // Whether the last GetVd_upd reached the version file (its failure was shown then).
+  bool versionFileFetched() const { return versionFileFetched_; }
   void Maj_Upd();
   void Maj_Appli();
 
@@ -69,7 +72,10 @@ class TfUpd : public QDialog {
   void IdHTTP1WorkEnd();
   void requestEnd();
   void showStatus(const QString& text);
-  void reportDownloadError(QNetworkReply* reply, bool tooLarge, qint64 maxBytes);
+  enum class Failure { Transfer, TooLarge, Silent };
+  void reportDownloadError(QNetworkReply* reply, Failure failure, qint64 maxBytes);
+  // The host of the update folder, as the user knows it.
+  QString siteName() const;
   // Message boxes close at once once the end was asked for: they answer No / OK unseen.
   int message(const QString& text, MsgType type);
 
@@ -91,6 +97,7 @@ class TfUpd : public QDialog {
   Role role_;
   bool endRequested_ = false;
   bool downloading_ = false;  // the download-running flag
+  bool versionFileFetched_ = false;
   std::function<void()> onEnd_;
   ArchiveExtractor extractor_;
   InstallStep installStep_;

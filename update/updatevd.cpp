@@ -28,6 +28,8 @@ void UpdateVD(AppContext& ctx, bool automatic) {
     fUpd.setEndHandler([] { QTimer::singleShot(0, qApp, &QApplication::closeAllWindows); });
     fUpd.FormCreate({});
     const VersionFile versions = fUpd.GetVd_upd();
+    // The updater would fail on the same version file and show the same error a second time.
+    if (!fUpd.versionFileFetched()) return;
     if (CompareNoVersion(NoVersion(updater), versions.read("Version", "ver_upd", "1.0.0.0"))) {
       fUpd.Label1->setText("Mise à jour du module verdisca_update...");
       fUpd.show();

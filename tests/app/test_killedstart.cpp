@@ -1,6 +1,8 @@
 // The built program on new program directories: killed at several moments of
 // its first start, it opens the whole demonstration collection at the next; a
-// termination request while a start-up box is shown ends it with exit code 0.
+// termination request while a start-up box is shown ends it with exit code 0;
+// an update site that cannot be reached waits until the collection is open and
+// is told once.
 #include <QTcpServer>
 #include <QThread>
 #include <QtTest>
@@ -83,6 +85,7 @@ class TestKilledStart : public QObject {
   void killedFirstStartOpensTheDemonstration_data();
   void killedFirstStartOpensTheDemonstration();
   void terminationDuringStartupBoxEndsTheProgram();
+  void unreachableUpdateSiteWaitsForTheCollection();
 };
 
 void TestKilledStart::killedFirstStartOpensTheDemonstration_data() {
@@ -141,6 +144,48 @@ void TestKilledStart::terminationDuringStartupBoxEndsTheProgram() {
   QVERIFY2(p.waitForFinished(15000), "still running after SIGTERM");
   QCOMPARE(p.exitStatus(), QProcess::NormalExit);
   QCOMPARE(p.exitCode(), 0);
+}
+
+void TestKilledStart::unreachableUpdateSiteWaitsForTheCollection() {
+  QTcpServer probe;
+  QVERIFY(probe.listen(QHostAddress::LocalHost));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  ProgramCopy copy;
+  copy.dir.writeFile("vddb.ini", QStringLiteral("[Database]\ndatadir=data_demo\\\n[MAJ]\njour=7\ndate=\n"
+                                                "[Web]\nmaj=http://127.0.0.1:%1/dmdocuments/update/\n")
+                                     .arg(port));
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  copy.start(p);
+  // Every box the program shows is written to its output; none is answered here.
+  QString output;
+  const QString box = "Verdisca: message « ";
+  auto read = [&] {
+    p.waitForReadyRead(100);
+    output += QString::fromUtf8(p.readAll());
+  };
+  const bool boxShown = QTest::qWaitFor([&] {
+    read();
+    return output.contains(box);
+  }, 120000);
+  // What the data directory holds while the box waits: the whole collection, made.
+  const bool collectionMade = QFileInfo(copy.dir.dataPath() + "plantes").isDir() &&
+                              !QFileInfo::exists(copy.dir.dataPath() + "creation-base.en-cours");
+  QTest::qWait(2000);
+  read();
+  ::kill(pid_t(p.processId()), SIGTERM);
+  QVERIFY2(p.waitForFinished(30000), "still running after SIGTERM");
+  read();
+  QVERIFY2(boxShown, qPrintable(output.right(2000)));
+  QVERIFY(collectionMade);
+  const qsizetype opened = output.indexOf("Verdisca: collection ouverte");
+  QVERIFY2(opened >= 0 && opened < output.indexOf(box), qPrintable(output));
+  QCOMPARE(output.count(box), 1);
+  QVERIFY2(output.contains(box + "Erreur de connexion au site 127.0.0.1 : connexion refusée »"), qPrintable(output));
+  QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(p.exitCode(), 0);
+  QCOMPARE(counts(copy.dir.path(), "data_demo/"), QString("created=0 famille=4 plante=34 calendrier=29 asked=0"));
 }
 
 int main(int argc, char** argv) {

@@ -72,13 +72,6 @@ void TestPackaged::installedProgramUsesTheUsersFolder() {
   QTemporaryDir installed, home;
   const QString prog = installed.path() + "/";
   copyTree(VD_DIST_DIR, prog);
-  QFile::remove(prog + "vddb.ini");  // the same seed, without the automatic update check
-  QFile in(QString(VD_DIST_DIR) + "/vddb.ini");
-  QVERIFY(in.open(QIODevice::ReadOnly));
-  QFile out(prog + "vddb.ini");
-  QVERIFY(out.open(QIODevice::WriteOnly));
-  out.write(in.readAll().replace("jour=7", "jour=0"));
-  out.close();
   QVERIFY(QFile::copy(VERDISCA_BIN, prog + "verdisca"));
   QFile marker(prog + vd::PackageMarker);
   QVERIFY(marker.open(QIODevice::WriteOnly));

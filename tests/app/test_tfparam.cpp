@@ -56,6 +56,8 @@ class TestTfParam : public QObject {
   }
 
   void openingMarksNothingChanged();
+  void lastCheckDate_data();
+  void lastCheckDate();
   void foldersInsideTheProgramStayRelative();
   void resizeCountsWithCurrentSizeOnly();
   void saveCases_data();
@@ -100,6 +102,22 @@ void TestTfParam::openingMarksNothingChanged() {
   w.main->resize(1150, 780);
   QTRY_VERIFY(p->bSave->isEnabled());
   QVERIFY(p->bCancel->isEnabled());
+}
+
+void TestTfParam::lastCheckDate_data() {
+  QTest::addColumn<QString>("date");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("checked") << "1700000000" << "14/11/2023";
+  QTest::newRow("never checked") << "" << "Aucune";
+  QTest::newRow("unreadable") << "hier" << "Aucune";
+}
+
+void TestTfParam::lastCheckDate() {
+  QFETCH(QString, date);
+  QFETCH(QString, shown);
+  dir_->writeFile("vddb.ini", "[Database]\ndatadir=data\\\n[MAJ]\njour=0\ndate=" + date + "\n");
+  Window w(dir_->path());
+  QCOMPARE(w.param->cDateMaj->text(), shown);
 }
 
 void TestTfParam::resizeCountsWithCurrentSizeOnly() {

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include "activation.h"
 #include "config.h"
 #include "forms.h"
 #include "inifile.h"
@@ -220,12 +221,7 @@ void TestTMain::firstActivationUpdateCheck() {
   QVERIFY(QTest::qWaitForWindowActive(&main));
   QCOMPARE(main.updateChecks, checks);
   // Later activations do nothing.
-  QWidget other;
-  other.show();
-  other.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&other));
-  main.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&main));
+  QVERIFY(test::activateAgain(main));
   QCOMPARE(main.updateChecks, checks);
 }
 

@@ -1,5 +1,7 @@
 // The program's update action: it refreshes the updater when a newer one is published and signed,
-// and hands over to it in every case.
+// and hands over to it unless the version file could not be had; every download failure is told
+// once, in French.
+#include <QTcpServer>
 #include <QtTest>
 
 #include "settings.h"
@@ -35,6 +37,17 @@ QByteArray updaterArchive(const QString& version) {
   return makeZip({{"vd_upd", programText(version, "new"), 0100755}});
 }
 
+QString folderAt(quint16 port) { return QString("http://127.0.0.1:%1/dmdocuments/update/").arg(port); }
+
+// An update folder on a loopback port where nothing listens.
+QString refusingFolder() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return folderAt(port);
+}
+
 }  // namespace
 
 class TestUpdateVD : public QObject {
@@ -48,6 +61,8 @@ class TestUpdateVD : public QObject {
   void newerUpdaterIsInstalledThenStarted();
   void updaterKeptWhenRefusedOrCurrent_data();
   void updaterKeptWhenRefusedOrCurrent();
+  void downloadFailuresAreToldInFrench_data();
+  void downloadFailuresAreToldInFrench();
   void defaultsCarryTheUpdateFolderPath();
   void packagedInstallLeavesUpdatesToThePackageManager();
 
@@ -74,16 +89,20 @@ void TestUpdateVD::newerUpdaterIsInstalledThenStarted() {
 void TestUpdateVD::updaterKeptWhenRefusedOrCurrent_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("error");  // empty: nothing is shown
-  QTest::newRow("same version") << "current" << "";
-  QTest::newRow("version key missing: 1.0.0.0") << "no key" << "";
-  QTest::newRow("tampered") << "tampered" << "a été altéré";
-  QTest::newRow("older inside") << "older" << "n'est pas plus récente";
-  QTest::newRow("version file missing") << "unreachable" << "Erreur durant le téléchargement";
+  QTest::addColumn<bool>("handsOver");
+  QTest::newRow("same version") << "current" << "" << true;
+  QTest::newRow("version key missing: 1.0.0.0") << "no key" << "" << true;
+  QTest::newRow("tampered") << "tampered" << "a été altéré" << true;
+  QTest::newRow("older inside") << "older" << "n'est pas plus récente" << true;
+  // The updater would meet the same failure and show it again.
+  QTest::newRow("version file missing") << "unreachable" << "Erreur durant le téléchargement" << false;
+  QTest::newRow("site refuses connections") << "refused" << "Erreur de connexion au site 127.0.0.1" << false;
 }
 
 void TestUpdateVD::updaterKeptWhenRefusedOrCurrent() {
   QFETCH(QString, kind);
   QFETCH(QString, error);
+  QFETCH(bool, handsOver);
   UpdateSite& site = *site_;
   ProgramDir dir;
   const QByteArray archive = updaterArchive("1.6.0.0");
@@ -95,13 +114,68 @@ void TestUpdateVD::updaterKeptWhenRefusedOrCurrent() {
   else if (kind != "unreachable") site.publish("vd_upd.zip", archive);
   const auto before = dir.snapshot();
   Program p(dir, site);
+  if (kind == "refused") p.settings.updateUrl = refusingFolder();
   UpdateVD(p.ctx, false);
 
   const QStringList shown = p.s.dialogs.texts("message");
   if (error.isEmpty()) QCOMPARE(shown, QStringList());
   else QVERIFY2(shown.size() == 1 && shown[0].contains(error), qPrintable(shown.join(" | ")));
   QCOMPARE(dir.snapshot(), before);
-  p.startedUpdaterOnce(dir);
+  if (handsOver) p.startedUpdaterOnce(dir);
+  else QCOMPARE(p.s.desktop.started.size(), 0);
+}
+
+void TestUpdateVD::downloadFailuresAreToldInFrench_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("expected");  // %1: the site as the message names it
+  const QString connection = "Erreur de connexion au site %1 : ";
+  const QString transfer = "Erreur durant le téléchargement : ";
+  QTest::newRow("host not found") << "no host" << connection + "site introuvable";
+  QTest::newRow("connection refused") << "refused" << connection + "connexion refusée";
+  QTest::newRow("404") << "missing" << transfer + "le fichier vd_upd est introuvable sur le site (erreur 404)";
+  QTest::newRow("time-out") << "silent" << connection + "le site ne répond pas (délai dépassé)";
+  QTest::newRow("too large")
+      << "too large" << transfer + "le fichier vd_upd dépasse la taille autorisée (65536 octets)";
+  QTest::newRow("bad signature")
+      << "tampered" << "Le fichier vd_upd.zip ne provient pas du site de Verdisca ou a été altéré : il ne sera pas installé";
+}
+
+void TestUpdateVD::downloadFailuresAreToldInFrench() {
+  QFETCH(QString, kind);
+  QFETCH(QString, expected);
+  UpdateSite& site = *site_;
+  ProgramDir dir;
+  UpdateConfig config = dir.config(site);
+  config.silenceMs = 500;
+  QString siteName = "127.0.0.1";
+  QTcpServer silent;  // takes the connection and never answers
+  if (kind == "no host") {
+    // A name longer than a DNS label is refused before any lookup: no resolver is asked.
+    config.folderUrl = "http://" + QString(70, 'v') + ".invalid/dmdocuments/update/";
+    siteName = config.folderUrl;
+  } else if (kind == "refused") {
+    config.folderUrl = refusingFolder();
+  } else if (kind == "silent") {
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    config.folderUrl = folderAt(silent.serverPort());
+  } else if (kind == "too large") {
+    site.write("vd_upd", "[Version]\r\n" + QByteArray(int(config.maxSmallFile), ';'));
+  } else if (kind == "tampered") {
+    const QByteArray archive = updaterArchive("1.6.0.0");
+    site.publish("vd_upd.zip", archive + "x", archive);
+  }
+  TestServices s;
+  TfUpd fUpd(config, s.services, TfUpd::Role::Program);
+  if (kind == "tampered") {
+    fUpd.Maj_Upd();
+  } else {
+    fUpd.GetVd_upd();
+    QVERIFY(!fUpd.versionFileFetched());
+  }
+
+  QCOMPARE(s.dialogs.texts("message"), QStringList{QString(expected).replace("%1", siteName)});
+  QCOMPARE(s.dialogs.calls[0].type, MsgType::Error);
+  QCOMPARE(NoVersion(dir.path() + "vd_upd"), QString("1.5.0.0"));
 }
 
 void TestUpdateVD::defaultsCarryTheUpdateFolderPath() {
