@@ -135,7 +135,7 @@ inline QList<QList<CalcCell>> readFods(const QString& path) {
     if (!xml.isStartElement()) continue;
     const QXmlStreamAttributes a = xml.attributes();
     if (xml.qualifiedName() == u"table:table-row") {
-      rows.append({});
+      rows.append(QList<CalcCell>());
       row = &rows.last();
       rowRepeat = a.hasAttribute("table:number-rows-repeated") ? a.value("table:number-rows-repeated").toInt() : 1;
     } else if (row && (xml.qualifiedName() == u"table:table-cell" || xml.qualifiedName() == u"table:covered-table-cell")) {

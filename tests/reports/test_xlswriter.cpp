@@ -98,7 +98,7 @@ class TestXlsWriter : public QObject {
     const QString path = root + "/" + place;
     QString error;
     QVERIFY(!exportliste::ecrire(path, exportliste::Table{{"Espèce"}, {"alba"}}, &error));
-    QCOMPARE(error, "Impossible d'écrire le fichier " + path + " : " + reason.arg(root));
+    QCOMPARE(error, "Impossible d'écrire le fichier " + path + " : " + QString(reason).replace("%1", root));
     QVERIFY(!QFileInfo(path).isFile());
   }
 
