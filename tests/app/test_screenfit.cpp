@@ -63,12 +63,15 @@ class TestScreenFit : public QObject {
  private slots:
   void initTestCase() {
     QApplication::setQuitOnLastWindowClosed(false);
+    // The screen comes from the platform's configuration file that each run names.
+    QVERIFY(QList<int>({1366, 1280}).contains(QGuiApplication::primaryScreen()->geometry().width()));
     dir_ = std::make_unique<TempProgramDir>("data\\", "[Param]\nver_bd=1.6\n");
     dir_->writeFile("vddb.ini", "[Database]\ndatadir=data\\\n[MAJ]\njour=0\ndate=\n");
     main_ = std::make_unique<TMain>(dir_->path(), t_.services);
     main_->showAsConfigured();
     TData* data = main_->data();
-    for (const QString& family : {"Bromeliaceae", "Orchidaceae"}) {
+    for (const char* name : {"Bromeliaceae", "Orchidaceae"}) {
+      const QString family = QString::fromLatin1(name);
       const int fam = data->AjoutFamille(family);
       const int genre = data->AjoutGenre(fam, family.left(5) + "ia");
       const int sg = data->AjoutSGenre(fam, genre, "Botanique");
