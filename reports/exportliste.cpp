@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <xlsxwriter.h>
 
 #include "dataset.h"
@@ -202,6 +204,13 @@ namespace {
 // Days from the spreadsheets' day 0 (30 December 1899) to the Julian day.
 constexpr double kSerialOffset = 2415019;
 
+// About the characters a number shows, without writing it out: its whole digits, a sign and
+// room for two decimals.
+int numberWidth(double v) {
+  const double a = std::abs(v);
+  return (a < 1 ? 1 : int(std::log10(a)) + 1) + (v < 0 ? 1 : 0) + (a == std::floor(a) ? 0 : 3);
+}
+
 // Characters of the widest shown text of each column, within reason.
 QList<int> columnWidths(const Table& table) {
   QList<int> widths;
@@ -209,14 +218,30 @@ QList<int> columnWidths(const Table& table) {
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
     for (int c = 0; c < row.size(); ++c) {
       const Cell& cell = row[c];
-      const int n = cell.kind == Cell::Text ? int(cell.text.size()) : cell.kind == Cell::Date ? 10
-                    : cell.kind == Cell::Number ? int(numberText(cell.number).size()) : 0;
+      const int n = cell.kind == Cell::Text     ? int(cell.text.size())
+                    : cell.kind == Cell::Date   ? 10
+                    : cell.kind == Cell::Number ? numberWidth(cell.number)
+                                                : 0;
       widths[c] = std::max(widths[c], n);
     }
   }
   for (int& w : widths) w = std::clamp(w + 2, 6, 60);
   return widths;
 }
+
+// One buffer for every text handed to libxlsxwriter, which copies it: no allocation per cell.
+class Utf8Buffer {
+ public:
+  const char* text(const QString& t) {
+    buffer_.resize(encoder_.requiredSpace(t.size()) + 1);
+    *encoder_.appendToBuffer(buffer_.data(), t) = '\0';
+    return buffer_.constData();
+  }
+
+ private:
+  QStringEncoder encoder_{QStringEncoder::Utf8};
+  QByteArray buffer_;
+};
 
 // libxlsxwriter writes the whole file when the workbook closes; it writes beside the target so
 // that a failed write leaves an older file whole.
@@ -249,6 +274,7 @@ bool ecrireXlsx(const QString& path, const Table& table, QString* error) {
   format_set_num_format(date, "dd/mm/yyyy");
   worksheet_freeze_panes(sheet, 1, 0);
   for (int c = 0; c < widths.size(); ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+  Utf8Buffer utf8;
   for (int r = 0; r < table.size(); ++r) {
     const Row& row = table[r];
     for (int c = 0; c < row.size(); ++c) {
@@ -260,8 +286,7 @@ bool ecrireXlsx(const QString& path, const Table& table, QString* error) {
           worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.number - kSerialOffset, date);
           break;
         case Cell::Text:
-          worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.text.toUtf8().constData(),
-                                 r == 0 ? bold : nullptr);
+          worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.text(cell.text), r == 0 ? bold : nullptr);
           break;
       }
     }
@@ -319,15 +344,21 @@ bool ecrireXls(const QString& path, const Table& table, QString* error) {
   if (table.size() > XlsWriter::kMaxRows)
     return fail(error, QString("Un fichier xls ne peut contenir plus de %1 lignes : choisissez le format xlsx.")
                            .arg(XlsWriter::kMaxRows));
-  XlsWriter xls;
-  QStringList texts;
-  for (const Row& row : table) {
-    texts.clear();
-    for (const Cell& cell : row) texts << cell.shown();
-    xls.addRow(texts);
+  int columns = 0;
+  for (const Row& row : table) columns = std::max(columns, int(row.size()));
+  QSaveFile f(path);
+  errno = 0;
+  if (f.open(QIODevice::WriteOnly)) {
+    XlsStream xls(f, int(table.size()), columns);
+    QStringList texts;
+    for (const Row& row : table) {
+      texts.clear();
+      for (const Cell& cell : row) texts << cell.shown();
+      xls.addRow(texts);
+    }
+    if (xls.finish() && f.commit()) return true;
   }
-  if (!xls.save(path)) return fail(error, erreurEcriture(path, xls.systemError()));
-  return true;
+  return fail(error, erreurEcriture(path, errno));
 }
 
 bool ecrire(const QString& path, const Table& table, QString* error) {

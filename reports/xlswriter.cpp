@@ -169,55 +169,114 @@ QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 sta
 
 }  // namespace
 
-bool writeCompoundFile(QIODevice& out, const QList<QByteArray>& workbook) {
-  qint64 size = 0;
-  for (const QByteArray& piece : workbook) size += piece.size();
-  // A stream under 4096 bytes would belong in the mini stream: padding keeps it in whole sectors.
-  const qint64 padded = std::max<qint64>(size, 4096);
-  const quint32 streamSize = quint32(padded);
-  const quint32 streamSectors = quint32((padded + kSector - 1) / kSector);
+namespace {
 
-  // Sectors: the stream, one directory sector, the FAT sectors, then the extra DIFAT sectors.
-  quint32 fat = 1, difat = 0;
+struct Layout {
+  quint32 streamSectors, fat, difat, dirSector, firstFat, firstDifat;
+};
+
+// Sectors: the stream, one directory sector, the FAT sectors, then the extra DIFAT sectors. A
+// stream under 4096 bytes would belong in the mini stream: padding keeps it in whole sectors.
+Layout layoutFor(qint64 streamSize) {
+  Layout l{};
+  l.streamSectors = quint32((std::max<qint64>(streamSize, 4096) + kSector - 1) / kSector);
+  l.fat = 1;
   for (;;) {
-    const quint32 total = streamSectors + 1 + fat + difat;
+    const quint32 total = l.streamSectors + 1 + l.fat + l.difat;
     const quint32 needFat = (total + kPerSector - 1) / kPerSector;
     const quint32 needDifat = needFat > kHeaderDifat ? (needFat - kHeaderDifat + kPerSector - 2) / (kPerSector - 1) : 0;
-    if (needFat == fat && needDifat == difat) break;
-    fat = needFat;
-    difat = needDifat;
+    if (needFat == l.fat && needDifat == l.difat) break;
+    l.fat = needFat;
+    l.difat = needDifat;
   }
-  const quint32 dirSector = streamSectors, firstFat = dirSector + 1, firstDifat = firstFat + fat;
+  l.dirSector = l.streamSectors;
+  l.firstFat = l.dirSector + 1;
+  l.firstDifat = l.firstFat + l.fat;
+  return l;
+}
 
+QByteArray compoundHeader(const Layout& l) {
   Bytes header;
   header.raw(QByteArray::fromHex("D0CF11E0A1B11AE1")).zeros(16);
   header.u16(0x003E).u16(0x0003).u16(0xFFFE).u16(9).u16(6).zeros(6);
-  header.u32(0).u32(fat).u32(dirSector).u32(0).u32(4096).u32(kEndOfChain).u32(0);
-  header.u32(difat ? firstDifat : kEndOfChain).u32(difat);
-  for (quint32 i = 0; i < kHeaderDifat; ++i) header.u32(i < fat ? firstFat + i : kFree);
-  bool ok = out.write(header.data()) == header.size();
-  for (const QByteArray& piece : workbook) ok = ok && out.write(piece) == piece.size();
-  const qint64 pad = qint64(streamSectors) * kSector - size;
-  ok = ok && out.write(QByteArray(pad, '\0')) == pad;
+  header.u32(0).u32(l.fat).u32(l.dirSector).u32(0).u32(4096).u32(kEndOfChain).u32(0);
+  header.u32(l.difat ? l.firstDifat : kEndOfChain).u32(l.difat);
+  for (quint32 i = 0; i < kHeaderDifat; ++i) header.u32(i < l.fat ? l.firstFat + i : kFree);
+  return header.data();
+}
 
+// What follows the stream: its padding to a whole sector, the directory and the allocation tables.
+QByteArray compoundTail(const Layout& l, qint64 streamSize) {
   Bytes tail;
+  tail.zeros(int(qint64(l.streamSectors) * kSector - streamSize));
   tail.raw(dirEntry("Root Entry", 5, 1, kEndOfChain, 0));
-  tail.raw(dirEntry("Workbook", 2, kFree, 0, streamSize));
+  tail.raw(dirEntry("Workbook", 2, kFree, 0, quint32(std::max<qint64>(streamSize, 4096))));
   for (int i = 0; i < 2; ++i) tail.raw(dirEntry(QString(), 0, kFree, 0, 0));
-  QList<quint32> table(fat * kPerSector, kFree);
-  for (quint32 i = 0; i < streamSectors; ++i) table[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
-  table[dirSector] = kEndOfChain;
-  for (quint32 i = 0; i < fat; ++i) table[firstFat + i] = kFatSector;
-  for (quint32 i = 0; i < difat; ++i) table[firstDifat + i] = kDifSector;
+  QList<quint32> table(l.fat * kPerSector, kFree);
+  for (quint32 i = 0; i < l.streamSectors; ++i) table[i] = i + 1 < l.streamSectors ? i + 1 : kEndOfChain;
+  table[l.dirSector] = kEndOfChain;
+  for (quint32 i = 0; i < l.fat; ++i) table[l.firstFat + i] = kFatSector;
+  for (quint32 i = 0; i < l.difat; ++i) table[l.firstDifat + i] = kDifSector;
   for (quint32 v : table) tail.u32(v);
-  for (quint32 d = 0; d < difat; ++d) {
+  for (quint32 d = 0; d < l.difat; ++d) {
     for (quint32 i = 0; i < quint32(kPerSector - 1); ++i) {
       const quint32 n = kHeaderDifat + d * (kPerSector - 1) + i;
-      tail.u32(n < fat ? firstFat + n : kFree);
+      tail.u32(n < l.fat ? l.firstFat + n : kFree);
     }
-    tail.u32(d + 1 < difat ? firstDifat + d + 1 : kEndOfChain);
+    tail.u32(d + 1 < l.difat ? l.firstDifat + d + 1 : kEndOfChain);
   }
-  return ok && out.write(tail.data()) == tail.size();
+  return tail.data();
+}
+
+}  // namespace
+
+bool writeCompoundFile(QIODevice& out, const QList<QByteArray>& workbook) {
+  qint64 size = 0;
+  for (const QByteArray& piece : workbook) size += piece.size();
+  const Layout l = layoutFor(size);
+  const QByteArray header = compoundHeader(l), tail = compoundTail(l, size);
+  bool ok = out.write(header) == header.size();
+  for (const QByteArray& piece : workbook) ok = ok && out.write(piece) == piece.size();
+  return ok && out.write(tail) == tail.size();
+}
+
+// ---- written as it comes ----
+
+XlsStream::XlsStream(QIODevice& out, int rows, int columns, const QString& sheetName) : out_(out) {
+  XlsWriter head(sheetName);
+  head.rowCount_ = std::min(rows, XlsWriter::kMaxRows);
+  head.colCount_ = std::min(columns, XlsWriter::kMaxColumns);
+  const QByteArray start = head.globals(quint32(head.globals(0).size())) + head.sheetHead();
+  ok_ = out_.write(QByteArray(kSector, '\0')) == kSector;  // the header, once the size is known
+  put(start);
+}
+
+void XlsStream::put(const QByteArray& bytes) {
+  ok_ = ok_ && out_.write(bytes) == bytes.size();
+  streamSize_ += bytes.size();
+}
+
+void XlsStream::addRow(const QStringList& cells) {
+  if (row_ >= XlsWriter::kMaxRows) return;
+  const int n = int(std::min<qsizetype>(cells.size(), XlsWriter::kMaxColumns));
+  for (int c = 0; c < n; ++c)
+    if (!cells[c].isEmpty()) appendLabel(buffer_, row_, c, cells[c]);
+  ++row_;
+  if (buffer_.size() >= (1 << 20)) {
+    put(buffer_);
+    buffer_.resize(0);  // keeps its room
+  }
+}
+
+bool XlsStream::finish() {
+  put(buffer_);
+  buffer_.clear();
+  put(eof());
+  const Layout l = layoutFor(streamSize_);
+  const QByteArray tail = compoundTail(l, streamSize_);
+  ok_ = ok_ && out_.write(tail) == tail.size();
+  ok_ = ok_ && out_.seek(0) && out_.write(compoundHeader(l)) == kSector;
+  return ok_;
 }
 
 }  // namespace vd

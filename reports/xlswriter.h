@@ -29,6 +29,7 @@ class XlsWriter {
   static constexpr int kMaxColumns = 256;
 
  private:
+  friend class XlsStream;
   QByteArray globals(quint32 sheetOffset) const;
   QByteArray sheetHead() const;
 
@@ -37,6 +38,24 @@ class XlsWriter {
   int rowCount_ = 0;
   int colCount_ = 0;
   int systemError_ = 0;
+};
+
+// The same workbook written into `out` as its rows come, never held whole: linear in time with
+// little memory, for large lists. `rows` and `columns` are the counts that will be given.
+class XlsStream {
+ public:
+  XlsStream(QIODevice& out, int rows, int columns, const QString& sheetName = QStringLiteral("Feuil1"));
+  void addRow(const QStringList& cells);
+  // Completes the file; false when a write failed.
+  bool finish();
+
+ private:
+  void put(const QByteArray& bytes);
+  QIODevice& out_;
+  QByteArray buffer_;
+  qint64 streamSize_ = 0;
+  int row_ = 0;
+  bool ok_ = true;
 };
 
 // Writes one stream named "Workbook", given in pieces, as a compound file (version 3, 512-byte
