@@ -39,6 +39,13 @@ class TestXlsWriter : public QObject {
     const QList<QStringList> rows = readSheet(path);
     QCOMPARE(rows.size(), 20000);
     QCOMPARE(rows[19999], (QStringList{"19999", text, text}));
+    // The export writes the same workbook as its rows come.
+    exportliste::Table table;
+    for (const QStringList& row : rows) table << exportliste::Row(row.cbegin(), row.cend());
+    const QString streamed = dir.filePath("flux.xls");
+    QString error;
+    QVERIFY2(exportliste::ecrire(streamed, table, &error), qPrintable(error));
+    QCOMPARE(readSheet(streamed), rows);
   }
 
   void tooManyRowsForTheFormatAreRefused() {
