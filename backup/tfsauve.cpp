@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "dbarchive.h"
+#include "fctdiv.h"
 #include "handlers.h"
 #include "services.h"
 #include "settings.h"
@@ -88,7 +89,7 @@ void TfSauve::Sauvegarder() {
   setWindowTitle("Sauvegarder les données");
   restore_ = false;
   Label1->clear();
-  cDirSauve->setText(ctx_.settings->DirSauve);
+  cDirSauve->setText(QDir::toNativeSeparators(proposedFolder()));
   pEmpl->setVisible(true);
   ctx_.services->dialogs->execDialog(this);
 }
@@ -103,6 +104,27 @@ void TfSauve::Restaurer() {
                   QString(vd::backup::DatabasePrefix) + " avant-restauration\" dans le dossier des sauvegardes).");
   pEmpl->setVisible(false);
   ctx_.services->dialogs->execDialog(this);
+}
+
+QString TfSauve::proposedFolder() const {
+  // Never the program's own folder, where an empty or relative location would land.
+  const QString configured = QDir::fromNativeSeparators(ctx_.settings->DirSauve.trimmed());
+  if (configured.isEmpty()) return vd::RepSpecial();
+  return QDir::cleanPath(QDir(ctx_.settings->DirAppli).absoluteFilePath(configured));
+}
+
+bool TfSauve::locationAccepted() {
+  const QString folder = cDirSauve->text().trimmed();
+  if (folder.isEmpty()) {
+    vd::errorBox(*ctx_.services->dialogs, "Choisissez le dossier où enregistrer la sauvegarde.");
+    return false;
+  }
+  if (QDir::isRelativePath(QDir::fromNativeSeparators(folder))) {
+    vd::errorBox(*ctx_.services->dialogs,
+                 "Indiquez le chemin complet du dossier où enregistrer la sauvegarde (" + folder + ").");
+    return false;
+  }
+  return true;
 }
 
 void TfSauve::cBDClick() { Button1->setEnabled(cBD->isChecked() || cPhoto->isChecked()); }
@@ -121,6 +143,10 @@ void TfSauve::status(const QString& text) {
 }
 
 void TfSauve::Button1Click() {
+  if (!restore_ && !locationAccepted()) {
+    cDirSauve->setFocus();
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TEZip ezip(*ctx_.services->dialogs, this);
   bool databaseReplaced = false;

@@ -43,6 +43,10 @@ class TfSauve : public QDialog {
  private:
   void buildLayout();
   void status(const QString& text);
+  // The configured backup folder, made absolute, or the user's documents folder.
+  QString proposedFolder() const;
+  // A backup's location must name a whole folder; false after saying why.
+  bool locationAccepted();
   // Each returns false when the step failed or was refused (the user has been told).
   bool backup(TEZip& ezip);
   bool restore(TEZip& ezip, bool* databaseReplaced);

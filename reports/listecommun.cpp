@@ -1,6 +1,9 @@
 #include "listecommun.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QWidget>
 
 #include "lookupcombo.h"
 #include "query.h"
@@ -61,6 +64,18 @@ bool openSelection(Query& result, const QString& sql, const Params& params, cons
     return false;
   }
   return true;
+}
+
+void fitIntoScreen(QWidget* window, const QSize& wanted) {
+  const QWidget* anchor = window->parentWidget() ? window->parentWidget() : window;
+  QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+  if (!screen) {
+    window->resize(wanted);
+    return;
+  }
+  // Room for a window manager's title bar and borders, which are not known before showing.
+  const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+  window->resize(wanted.boundedTo(room).expandedTo(window->minimumSize()));
 }
 
 }  // namespace vd

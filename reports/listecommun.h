@@ -7,6 +7,8 @@
 
 class QEvent;
 class QObject;
+class QSize;
+class QWidget;
 
 namespace vd {
 class DialogService;
@@ -34,5 +36,9 @@ bool clearListOnDelete(QObject* watched, QEvent* event);
 // and gives false.
 bool openSelection(Query& result, const QString& sql, const Params& params, const QString& sortKey,
                    DialogService& dialogs);
+
+// Sizes a window to `wanted`, or smaller so that its frame stays inside the screen that shows
+// its parent (the primary screen without one).
+void fitIntoScreen(QWidget* window, const QSize& wanted);
 
 }  // namespace vd

@@ -15,23 +15,27 @@ namespace {
 vd::liste::PrintInfo printInfo(const vd::AppContext& ctx) {
   vd::liste::PrintInfo info;
   if (ctx.shell) info.logo = ctx.shell->logo().toImage();
-  info.printedAt = ctx.services->clock->now();
   info.devise = ctx.settings->devise;
   return info;
 }
 
-void preview(const vd::report::Report& report, vd::AppContext& ctx, QWidget* parent) {
+// `name`: the list's name, which with the day names the PDF the preview proposes.
+void preview(const vd::report::Report& report, vd::AppContext& ctx, QWidget* parent, const QString& name) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const vd::report::Document doc = report.run();
   QApplication::restoreOverrideCursor();
   vd::report::PreviewAllowPrint = true;
-  vd::report::Preview(doc, *ctx.services, parent);
+  vd::report::Preview(doc, *ctx.services, parent,
+                      name + " " + ctx.services->clock->today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 }  // namespace
 
-void TfImpListe::imprimerListe() { preview(vd::liste::TfImp_ListPlante(*qResult, printInfo(ctx_)), ctx_, this); }
+void TfImpListe::imprimerListe() {
+  preview(vd::liste::TfImp_ListPlante(*qResult, printInfo(ctx_)), ctx_, this, QStringLiteral("Liste des plantes"));
+}
 
 void TfImpListeFlor::imprimerListe(const QString& titre) {
-  preview(vd::liste::TfImp_ListeFlor(*qResult, titre, printInfo(ctx_)), ctx_, this);
+  preview(vd::liste::TfImp_ListeFlor(*qResult, titre, printInfo(ctx_)), ctx_, this,
+          QStringLiteral("Liste des floraisons"));
 }

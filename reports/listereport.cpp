@@ -1,6 +1,9 @@
 #include "listereport.h"
 
+#include <QFontMetricsF>
+
 #include "dataset.h"
+#include "reportstore_p.h"
 
 namespace vd::liste {
 
@@ -55,13 +58,11 @@ Band columnTitles(const QList<QPair<double, QString>>& titles) {
   return b;
 }
 
-Band pageFooter(const Report& r, const PrintInfo& info) {
+Band pageFooter(const Report& r) {
   Band b;
   b.kind = BandKind::PageFooter;
   b.heightMm = 5;
-  const QString printed = "Imprimé le " + info.printedAt.toString(QStringLiteral("dd/MM/yyyy")) + " à " +
-                          info.printedAt.toString(QStringLiteral("HH:mm:ss")) + " par Verdisca(R)";
-  b.text({0, 0.5, 150, 4.5}, printed, {"Arial", 8});
+  b.text({0, 0.5, 150, 4.5}, ImprimeLe(), {"Arial", 8});
   const double w = r.page.printableWidthMm();
   b.text({w - 30, 0.5, 30, 4.5}, QStringLiteral("%1"), {"Arial", 9}, Qt::AlignRight | Qt::AlignTop).pageNumbers = true;
   return b;
@@ -90,6 +91,15 @@ Band& detail(Report& r, const RowReader& row, int i, QString& famille, double fa
   return d;
 }
 
+// The style at the largest size, down to 6 pt, at which `text` fits `widthMm`: a three-letter
+// currency stays out of the next column.
+TextStyle fitted(const QString& text, TextStyle style, double widthMm) {
+  constexpr double kMmPerPt = 25.4 / 72;
+  while (style.pt > 6 && QFontMetricsF(fontOf(style), measureDevice()).horizontalAdvance(text) * kMmPerPt > widthMm)
+    style.pt -= 0.5;
+  return style;
+}
+
 }  // namespace
 
 Report TfImp_ListPlante(const DataSet& rows, const PrintInfo& info) {
@@ -102,10 +112,13 @@ Report TfImp_ListPlante(const DataSet& rows, const PrintInfo& info) {
   r.columnHeader = columnTitles({{0, "Nom"}, {76.2, "N°"}, {84.7, "Type"}, {94.7, "Parents"}, {134.7, "Acquisition"},
                                  {158.2, "Provenance"}, {205.6, "Parfum"}, {220.4, "Achat"}, {237.1, "Floraison"},
                                  {259.3, "Rempot."}});
-  r.pageFooter = pageFooter(r, info);
+  r.pageFooter = pageFooter(r);
 
   double total = 0;
   QString famille;
+  // From the currency's place to 1 mm before the next column.
+  constexpr double kDeviseLeft = 229.9, kDeviseWidth = 236.8 - 229.9 - 1;
+  const TextStyle devise = fitted(info.devise, kText, kDeviseWidth);
   for (int i = 0; i < rows.recordCount(); ++i) {
     const RowReader row(rows, i);
     Band& d = detail(r, row, i, famille, 14, 8, 0);
@@ -117,7 +130,7 @@ Report TfImp_ListPlante(const DataSet& rows, const PrintInfo& info) {
     const double prix = row.value("prix").toDouble();
     if (prix > 0) {
       d.text({210.4, 0.5, 18.5, 4.5}, QString::number(prix, 'f', 2), kText, Qt::AlignRight | Qt::AlignTop);
-      d.text({229.9, 0.5, 6, 4.5}, info.devise, kText);
+      d.text({kDeviseLeft, 0.5, kDeviseWidth, 4.5}, info.devise, devise);
       total += prix;
     }
     d.text({236.8, 0.5, 22, 4.5}, row.date("der_flo"), kDates);
@@ -130,7 +143,7 @@ Report TfImp_ListPlante(const DataSet& rows, const PrintInfo& info) {
     s.lineTop = true;
     s.text({180, 1, 30, 5}, QStringLiteral("Montant total :"), kTitles);
     s.text({210.4, 1, 18.5, 5}, QString::number(total, 'f', 2), kText, Qt::AlignRight | Qt::AlignTop);
-    s.text({229.9, 1, 6, 5}, QStringLiteral("€"), kText);
+    s.text({kDeviseLeft, 1, kDeviseWidth, 5}, info.devise, devise);
     r.summary = s;
   }
   return r;
@@ -143,7 +156,7 @@ Report TfImp_ListeFlor(const DataSet& rows, const QString& titre, const PrintInf
   r.pageHeader = pageHeader(r, titre, 16, info.logo);
   r.columnHeader =
       columnTitles({{0, "Nom"}, {76.2, "N°"}, {84.7, "Type"}, {128.3, "Floraison"}, {167.2, "Durée (jour)"}});
-  r.pageFooter = pageFooter(r, info);
+  r.pageFooter = pageFooter(r);
   QString famille;
   for (int i = 0; i < rows.recordCount(); ++i) {
     const RowReader row(rows, i);

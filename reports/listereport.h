@@ -1,6 +1,5 @@
 #pragma once
 // The printed plant list and flowering list: bands built from a result's rows in its order.
-#include <QDateTime>
 #include <QImage>
 
 #include "reportengine.h"
@@ -14,7 +13,6 @@ namespace vd::liste {
 // What the printed lists take besides their rows.
 struct PrintInfo {
   QImage logo;
-  QDateTime printedAt;  // shown in the footer
   QString devise = QStringLiteral("€");
 };
 

@@ -2,6 +2,8 @@
 #include "reportpreview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <cerrno>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ecriture.h"
+#include "elidedlabel.h"
 #include "fctdiv.h"
 #include "handlers.h"
 #include "pictures.h"
@@ -164,6 +169,17 @@ void TEPreviewQR::buildLayout() {
   ProgressBar->setFixedWidth(52);
   ProgressBar->setTextVisible(false);
   StatusBar->addWidget(ProgressBar);
+  // After a PDF is saved: where it went, and its folder a click away.
+  lFichier = new ElidedLabel(StatusBar);
+  lFichier->setObjectName("lFichier");
+  lFichier->hide();
+  StatusBar->addWidget(lFichier, 1);
+  bDossier = new QToolButton(StatusBar);
+  bDossier->setObjectName("bDossier");
+  bDossier->setText("Ouvrir le dossier");
+  bDossier->setAutoRaise(true);
+  bDossier->hide();
+  StatusBar->addPermanentWidget(bDossier);
   root->addWidget(StatusBar);
 
   vd::connectHandler(pagprem, &QToolButton::clicked, this, &TEPreviewQR::pagpremClick);
@@ -175,6 +191,7 @@ void TEPreviewQR::buildLayout() {
   vd::connectHandler(PrintButton, &QToolButton::clicked, this, &TEPreviewQR::PrintButtonClick);
   vd::connectHandler(bPDF, &QToolButton::clicked, this, &TEPreviewQR::bPDFClick);
   vd::connectHandler(bClose, &QToolButton::clicked, this, &TEPreviewQR::bcloseClick);
+  vd::connectHandler(bDossier, &QToolButton::clicked, this, &TEPreviewQR::bDossierClick);
 }
 
 void TEPreviewQR::showEvent(QShowEvent* e) {
@@ -280,13 +297,38 @@ bool TEPreviewQR::savePdf(const QString& path) {
   if (QFileInfo::exists(path) &&
       !confirm(*services_.dialogs, "Fichier existant (" + path + "), souhaitez-vous le remplacer ?", mbNo))
     return false;
-  if (doc_.writePdf(path)) return true;
-  errorBox(*services_.dialogs, "Impossible d'écrire le fichier " + path);
+  errno = 0;
+  if (!ouvertAilleurs(path) && doc_.writePdf(path)) {
+    showSavedFile(path);
+    return true;
+  }
+  errorBox(*services_.dialogs, erreurEcriture(path, errno));
   return false;
 }
 
+void TEPreviewQR::showSavedFile(const QString& path) {
+  savedFile_ = path;
+  lFichier->setText("PDF enregistré : " + QDir::toNativeSeparators(path));
+  lFichier->setToolTip(QDir::toNativeSeparators(path));
+  lFichier->show();
+  bDossier->show();
+}
+
+void TEPreviewQR::bDossierClick() {
+  if (!savedFile_.isEmpty()) services_.desktop->openFile(QFileInfo(savedFile_).absolutePath());
+}
+
+QString TEPreviewQR::proposedPdf() const {
+  const QString name = !pdfName.isEmpty() ? pdfName
+                       : (doc_.title.isEmpty() ? QStringLiteral("Sans titre") : doc_.title) + " " +
+                             services_.clock->today().toString(QStringLiteral("yyyy-MM-dd"));
+  // Characters that no file name may hold on the systems the files travel to.
+  static const QRegularExpression forbidden(QStringLiteral(R"([/\\:*?"<>|])"));
+  return QDir(RepSpecial()).filePath(QString(name).replace(forbidden, QStringLiteral("-")) + ".pdf");
+}
+
 void TEPreviewQR::bPDFClick() {
-  QString path = services_.dialogs->saveFileName("Enregistrer au format PDF", RepSpecial(), "*.pdf");
+  QString path = services_.dialogs->saveFileName("Enregistrer au format PDF", proposedPdf(), "*.pdf");
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ".pdf";
   savePdf(path);
@@ -322,7 +364,7 @@ void TEPreviewQR::keyPressEvent(QKeyEvent* e) {
 
 bool TEPreviewQR::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyPress && o != this && o->isWidgetType() &&
-      static_cast<QWidget*>(o)->window() == this && o != ZoomUpDown) {
+      static_cast<QWidget*>(o)->window() == this) {
     auto* k = static_cast<QKeyEvent*>(e);
     const int key = k->key();
     const bool arrowWithAlt = (k->modifiers() & Qt::AltModifier) &&
@@ -336,9 +378,10 @@ bool TEPreviewQR::eventFilter(QObject* o, QEvent* e) {
   return QDialog::eventFilter(o, e);
 }
 
-void Preview(const Document& doc, Services& services, QWidget* parent) {
+void Preview(const Document& doc, Services& services, QWidget* parent, const QString& pdfName) {
   QPointer<TEPreviewQR> w = new TEPreviewQR(doc, services, parent);
   w->setAttribute(Qt::WA_DeleteOnClose);
+  w->pdfName = pdfName;
   w->bCanPrint = PreviewAllowPrint;
   QApplication::restoreOverrideCursor();
   w->showMaximized();

@@ -47,6 +47,8 @@ class TEPreviewQR : public QDialog {
   TEPreviewQR(const Document& doc, Services& services, QWidget* parent = nullptr);
 
   bool bCanPrint = true;
+  // The PDF's proposed name without folder nor ".pdf"; empty: the title and the day.
+  QString pdfName;
 
   QScrollArea* scroll = nullptr;
   PagePreview* QRPreview1 = nullptr;
@@ -61,6 +63,8 @@ class TEPreviewQR : public QDialog {
   QToolButton* PrintButton = nullptr;
   QToolButton* bPDF = nullptr;
   QToolButton* bClose = nullptr;
+  QLabel* lFichier = nullptr;  // where the last PDF went
+  QToolButton* bDossier = nullptr;
 
   void QRPreview1PageAvailable(int pageNum);
   void QRPreview1ProgressUpdate(int progress);
@@ -73,6 +77,10 @@ class TEPreviewQR : public QDialog {
   void PrintButtonClick();
   void bPDFClick();
   void bcloseClick();
+  // Opens the folder of the PDF just saved.
+  void bDossierClick();
+  // The file the save dialog proposes: a name in the user's documents folder.
+  QString proposedPdf() const;
 
   // Writes the document to `path` after the overwrite question; false when nothing was written.
   bool savePdf(const QString& path);
@@ -88,16 +96,19 @@ class TEPreviewQR : public QDialog {
   void UpdatePageInfo();
   void goToPage(int n);
   void scrollBy(bool horizontal, int direction);
+  void showSavedFile(const QString& path);
 
   const Document& doc_;
   Services& services_;
   bool bPleaseInit = false;
   bool finished_ = false;  // every page generated
   QString sStatus;
+  QString savedFile_;
 };
 
 // Shows the document in a new preview window and returns when that window has been closed.
-// The window offers printing when PreviewAllowPrint is set.
-void Preview(const Document& doc, Services& services, QWidget* parent = nullptr);
+// The window offers printing when PreviewAllowPrint is set; `pdfName` is the name its save
+// dialog proposes (see TEPreviewQR::pdfName).
+void Preview(const Document& doc, Services& services, QWidget* parent = nullptr, const QString& pdfName = {});
 
 }  // namespace vd::report

@@ -203,4 +203,7 @@ Document TfImp_Plante::build() {
   return r.run();
 }
 
-void TfImp_Plante::Preview(QWidget* parent) { vd::report::Preview(build(), *ctx_.services, parent); }
+void TfImp_Plante::Preview(QWidget* parent) {
+  const vd::report::Document doc = build();  // names the plant in QRTitre
+  vd::report::Preview(doc, *ctx_.services, parent, "Fiche " + QRTitre.simplified());
+}

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "dateedit.h"
@@ -107,9 +109,12 @@ void TfImpListe::bExportClick() { Rechercher(Exportation); }
 void TfImpListe::bAnnulClick() { reject(); }
 
 QString TfImpListe::chooseExportFile() {
+  // A name, not a folder: the list and the day, in the user's documents folder.
+  const QString proposed =
+      QDir(vd::RepSpecial()).filePath("Liste des plantes " + today().toString(QStringLiteral("yyyy-MM-dd")) + ".xlsx");
   QString path = ctx_.services->dialogs->saveFileName(
-      "Enregistrer le fichier Excel", vd::RepSpecial(),
-      "Fichier Excel 97-2003 (*.xls);;Classeur Excel (*.xlsx);;Texte CSV UTF-8, séparateur point-virgule (*.csv)");
+      "Enregistrer le fichier Excel", proposed,
+      "Classeur Excel (*.xlsx);;Fichier Excel 97-2003 (*.xls);;Texte CSV UTF-8, séparateur point-virgule (*.csv)");
   if (path.isEmpty()) return {};
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix != "xls" && suffix != "xlsx" && suffix != "csv") path += ".xls";
@@ -146,8 +151,23 @@ void TfImpListe::Rechercher(int mode) {
 
 void TfImpListe::exporterListe(const QString& path) {
   QString error;
-  if (!vd::exportliste::ecrire(path, vd::exportliste::tableau(*qResult, vd::exportliste::libelles(*qLibCult)), &error))
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool ok =
+      vd::exportliste::ecrire(path, vd::exportliste::tableau(*qResult, vd::exportliste::libelles(*qLibCult)), &error);
+  QApplication::restoreOverrideCursor();
+  if (!ok) {
     vd::errorBox(*ctx_.services->dialogs, error);
+    return;
+  }
+  exportedFile_ = path;
+  lFichier->setText("Fichier enregistré : " + QDir::toNativeSeparators(path));
+  lFichier->setToolTip(QDir::toNativeSeparators(path));
+  lFichier->show();
+  bDossier->show();
+}
+
+void TfImpListe::bDossierClick() {
+  if (!exportedFile_.isEmpty()) ctx_.services->desktop->openFile(QFileInfo(exportedFile_).absolutePath());
 }
 
 void TfImpListe::lResultTitleButtonClick(const QString& field) {

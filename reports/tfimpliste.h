@@ -38,6 +38,8 @@ class TfImpListe : public QDialog {
   void cSGenreEnter();
   void lResultTitleButtonClick(const QString& field);
   void lResultDblClick(int row);
+  // Opens the folder of the file just exported.
+  void bDossierClick();
 
   // What the controls ask for.
   vd::liste::Criteres criteres() const;
@@ -56,6 +58,8 @@ class TfImpListe : public QDialog {
   QLineEdit* cTempMini = nullptr;
   QPushButton *bAfficher = nullptr, *bImp = nullptr, *bExport = nullptr, *bInit = nullptr, *bAnnul = nullptr;
   QLabel* qte = nullptr;
+  QLabel* lFichier = nullptr;  // where the last export went
+  QPushButton* bDossier = nullptr;
   vd::ListeGrid* lResult = nullptr;
 
  protected:
@@ -76,4 +80,5 @@ class TfImpListe : public QDialog {
 
   vd::AppContext& ctx_;
   QString sortKey_;
+  QString exportedFile_;
 };

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "dateedit.h"
+#include "elidedlabel.h"
+#include "listecommun.h"
 #include "handlers.h"
 #include "listegrid.h"
 #include "lookupcombo.h"
@@ -159,17 +161,27 @@ QWidget* TfImpListe::buildCriteria() {
 
 void TfImpListe::buildLayout() {
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setContentsMargins(0, 0, 0, 6);
+  // The criteria and the grid scroll; the buttons below them always show.
   Panel1 = named(new QScrollArea(this), "Panel1");
   Panel1->setWidgetResizable(true);
   Panel1->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget(Panel1);
   auto* v = new QVBoxLayout(content);
   v->addWidget(buildCriteria());
+  lResult = named(new vd::ListeGrid(qResult, kResultColumns, content), "lResult");
+  lResult->setToolTip(
+      "Cliquez sur le titre d'une colonne pour trier par cette colonne, double cliquez sur une ligne pour "
+      "sélectionner la fiche");
+  lResult->setMinimumHeight(200);
+  v->addWidget(lResult, 1);
+  Panel1->setWidget(content);
+  outer->addWidget(Panel1, 1);
 
   auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(9, 0, 9, 0);
   auto button = [&](const char* name, const QString& text, const QString& hint) {
-    auto* b = named(new QPushButton(text, content), name);
+    auto* b = named(new QPushButton(text, this), name);
     b->setToolTip(hint);
     b->setAutoDefault(false);
     buttons->addWidget(b);
@@ -181,27 +193,24 @@ void TfImpListe::buildLayout() {
   bExport = button("bExport", "Exporter", "Générer un fichier Excel");
   bInit = button("bInit", "Initialiser ", "Initialiser les critères de sélection");
   bAnnul = button("bAnnul", "Annuler", "Annuler la recherche");
-  qte = named(new QLabel(content), "qte");
+  qte = named(new QLabel(this), "qte");
   buttons->addSpacing(20);
   buttons->addWidget(qte);
-  buttons->addStretch();
-  v->addLayout(buttons);
-
-  lResult = named(new vd::ListeGrid(qResult, kResultColumns, content), "lResult");
-  lResult->setToolTip(
-      "Cliquez sur le titre d'une colonne pour trier par cette colonne, double cliquez sur une ligne pour "
-      "sélectionner la fiche");
-  lResult->setMinimumHeight(260);
-  v->addWidget(lResult, 1);
-  Panel1->setWidget(content);
-  outer->addWidget(Panel1);
+  // After an export: where the file went, and its folder a click away.
+  lFichier = named(new vd::ElidedLabel(this), "lFichier");
+  lFichier->hide();
+  buttons->addWidget(lFichier, 1);
+  bDossier = button("bDossier", "Ouvrir le dossier", "Ouvrir le dossier du fichier exporté");
+  bDossier->hide();
+  outer->addLayout(buttons);
 
   vd::connectHandler(bAfficher, &QPushButton::clicked, this, &TfImpListe::bAfficherClick);
   vd::connectHandler(bImp, &QPushButton::clicked, this, &TfImpListe::bImpClick);
   vd::connectHandler(bExport, &QPushButton::clicked, this, &TfImpListe::bExportClick);
   vd::connectHandler(bInit, &QPushButton::clicked, this, &TfImpListe::bInitClick);
   vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfImpListe::bAnnulClick);
+  vd::connectHandler(bDossier, &QPushButton::clicked, this, &TfImpListe::bDossierClick);
   vd::connectHandler(lResult, &vd::ListeGrid::titleClicked, this, &TfImpListe::lResultTitleButtonClick);
   vd::connectHandler(lResult, &vd::ListeGrid::rowDoubleClicked, this, &TfImpListe::lResultDblClick);
-  resize(1000, 720);
+  vd::fitIntoScreen(this, QSize(1100, 720));
 }

@@ -1,8 +1,10 @@
 #include "xlswriter.h"
 
+#include <QIODevice>
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 
 namespace vd {
 
@@ -46,7 +48,6 @@ QByteArray stringChars(const QString& t) {
   return b.data();
 }
 
-QByteArray unicodeString16(const QString& t) { return Bytes().u16(quint16(t.size())).raw(stringChars(t)).data(); }
 QByteArray unicodeString8(const QString& t) { return Bytes().u8(quint8(t.size())).raw(stringChars(t)).data(); }
 
 QByteArray bof(quint16 kind) {
@@ -73,7 +74,42 @@ constexpr quint16 kCellXf = 15;
 
 XlsWriter::XlsWriter(const QString& sheetName) : sheetName_(sheetName.left(31)) {}
 
-void XlsWriter::addRow(const QStringList& cells) { rows_.append(cells); }
+namespace {
+
+// One LABEL record straight into the sheet's bytes: no record is built aside.
+void appendLabel(QByteArray& out, int row, int col, const QString& text) {
+  const QString t = text.left(255);
+  const bool narrow = fitsLatin1(t);
+  const int chars = int(t.size());
+  const int body = 6 + 3 + (narrow ? chars : 2 * chars);
+  const qsizetype at = out.size();
+  out.resize(at + 4 + body);
+  uchar* p = reinterpret_cast<uchar*>(out.data() + at);
+  qToLittleEndian<quint16>(0x0204, p);
+  qToLittleEndian<quint16>(quint16(body), p + 2);
+  qToLittleEndian<quint16>(quint16(row), p + 4);
+  qToLittleEndian<quint16>(quint16(col), p + 6);
+  qToLittleEndian<quint16>(kCellXf, p + 8);
+  qToLittleEndian<quint16>(quint16(chars), p + 10);
+  p[12] = narrow ? 0 : 1;
+  uchar* c = p + 13;
+  if (narrow) {
+    for (QChar ch : t) *c++ = uchar(ch.unicode());
+  } else {
+    qToLittleEndian<quint16>(t.utf16(), chars, c);
+  }
+}
+
+}  // namespace
+
+void XlsWriter::addRow(const QStringList& cells) {
+  if (rowCount_ >= kMaxRows) return;
+  const int n = int(std::min<qsizetype>(cells.size(), kMaxColumns));
+  for (int c = 0; c < n; ++c)
+    if (!cells[c].isEmpty()) appendLabel(cells_, rowCount_, c, cells[c]);
+  colCount_ = std::max(colCount_, n);
+  ++rowCount_;
+}
 
 QByteArray XlsWriter::globals(quint32 sheetOffset) const {
   Bytes g;
@@ -89,38 +125,30 @@ QByteArray XlsWriter::globals(quint32 sheetOffset) const {
   return g.data();
 }
 
-QByteArray XlsWriter::sheet() const {
-  const int rowCount = int(std::min<qsizetype>(rows_.size(), kMaxRows));
-  int colCount = 0;
-  for (int r = 0; r < rowCount; ++r) colCount = std::max(colCount, int(std::min<qsizetype>(rows_[r].size(), kMaxColumns)));
+QByteArray XlsWriter::sheetHead() const {
   Bytes s;
   s.raw(bof(0x0010));
-  s.raw(record(0x0200, Bytes().u32(0).u32(quint32(rowCount)).u16(0).u16(quint16(colCount)).u16(0).data()));
+  s.raw(record(0x0200, Bytes().u32(0).u32(quint32(rowCount_)).u16(0).u16(quint16(colCount_)).u16(0).data()));
   s.raw(record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0).data()));
-  for (int r = 0; r < rowCount; ++r) {
-    const QStringList& cells = rows_[r];
-    for (int c = 0; c < cells.size() && c < kMaxColumns; ++c) {
-      if (cells[c].isEmpty()) continue;
-      s.raw(record(0x0204, Bytes().u16(quint16(r)).u16(quint16(c)).u16(kCellXf).raw(unicodeString16(cells[c].left(255))).data()));
-    }
-  }
-  s.raw(eof());
   return s.data();
 }
 
 QByteArray XlsWriter::workbook() const {
   // The sheet's position is written in the globals, whose size does not depend on it.
   const quint32 offset = quint32(globals(0).size());
-  return globals(offset) + sheet();
+  return globals(offset) + sheetHead() + cells_ + eof();
 }
 
 bool XlsWriter::save(const QString& path) {
+  const quint32 offset = quint32(globals(0).size());
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(compoundFile(workbook())) < 0 || !f.commit()) {
-    error_ = f.errorString();
+  errno = 0;
+  if (!f.open(QIODevice::WriteOnly) || !writeCompoundFile(f, {globals(offset), sheetHead(), cells_, eof()}) ||
+      !f.commit()) {
+    systemError_ = errno ? errno : EIO;
     return false;
   }
-  error_.clear();
+  systemError_ = 0;
   return true;
 }
 
@@ -141,53 +169,114 @@ QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 sta
 
 }  // namespace
 
-QByteArray compoundFile(const QByteArray& workbook) {
-  // A stream under 4096 bytes would belong in the mini stream: padding keeps it in whole sectors.
-  QByteArray stream = workbook;
-  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
-  const quint32 streamSize = quint32(stream.size());
-  const quint32 streamSectors = quint32((stream.size() + kSector - 1) / kSector);
-  stream.append(QByteArray(streamSectors * kSector - stream.size(), '\0'));
+namespace {
 
-  // Sectors: the stream, one directory sector, the FAT sectors, then the extra DIFAT sectors.
-  quint32 fat = 1, difat = 0;
+struct Layout {
+  quint32 streamSectors, fat, difat, dirSector, firstFat, firstDifat;
+};
+
+// Sectors: the stream, one directory sector, the FAT sectors, then the extra DIFAT sectors. A
+// stream under 4096 bytes would belong in the mini stream: padding keeps it in whole sectors.
+Layout layoutFor(qint64 streamSize) {
+  Layout l{};
+  l.streamSectors = quint32((std::max<qint64>(streamSize, 4096) + kSector - 1) / kSector);
+  l.fat = 1;
   for (;;) {
-    const quint32 total = streamSectors + 1 + fat + difat;
+    const quint32 total = l.streamSectors + 1 + l.fat + l.difat;
     const quint32 needFat = (total + kPerSector - 1) / kPerSector;
     const quint32 needDifat = needFat > kHeaderDifat ? (needFat - kHeaderDifat + kPerSector - 2) / (kPerSector - 1) : 0;
-    if (needFat == fat && needDifat == difat) break;
-    fat = needFat;
-    difat = needDifat;
+    if (needFat == l.fat && needDifat == l.difat) break;
+    l.fat = needFat;
+    l.difat = needDifat;
   }
-  const quint32 dirSector = streamSectors, firstFat = dirSector + 1, firstDifat = firstFat + fat;
+  l.dirSector = l.streamSectors;
+  l.firstFat = l.dirSector + 1;
+  l.firstDifat = l.firstFat + l.fat;
+  return l;
+}
 
-  QList<quint32> table(fat * kPerSector, kFree);
-  for (quint32 i = 0; i < streamSectors; ++i) table[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
-  table[dirSector] = kEndOfChain;
-  for (quint32 i = 0; i < fat; ++i) table[firstFat + i] = kFatSector;
-  for (quint32 i = 0; i < difat; ++i) table[firstDifat + i] = kDifSector;
-
+QByteArray compoundHeader(const Layout& l) {
   Bytes header;
   header.raw(QByteArray::fromHex("D0CF11E0A1B11AE1")).zeros(16);
   header.u16(0x003E).u16(0x0003).u16(0xFFFE).u16(9).u16(6).zeros(6);
-  header.u32(0).u32(fat).u32(dirSector).u32(0).u32(4096).u32(kEndOfChain).u32(0);
-  header.u32(difat ? firstDifat : kEndOfChain).u32(difat);
-  for (quint32 i = 0; i < kHeaderDifat; ++i) header.u32(i < fat ? firstFat + i : kFree);
+  header.u32(0).u32(l.fat).u32(l.dirSector).u32(0).u32(4096).u32(kEndOfChain).u32(0);
+  header.u32(l.difat ? l.firstDifat : kEndOfChain).u32(l.difat);
+  for (quint32 i = 0; i < kHeaderDifat; ++i) header.u32(i < l.fat ? l.firstFat + i : kFree);
+  return header.data();
+}
 
-  Bytes body;
-  body.raw(stream);
-  body.raw(dirEntry("Root Entry", 5, 1, kEndOfChain, 0));
-  body.raw(dirEntry("Workbook", 2, kFree, 0, streamSize));
-  for (int i = 0; i < 2; ++i) body.raw(dirEntry(QString(), 0, kFree, 0, 0));
-  for (quint32 v : table) body.u32(v);
-  for (quint32 d = 0; d < difat; ++d) {
+// What follows the stream: its padding to a whole sector, the directory and the allocation tables.
+QByteArray compoundTail(const Layout& l, qint64 streamSize) {
+  Bytes tail;
+  tail.zeros(int(qint64(l.streamSectors) * kSector - streamSize));
+  tail.raw(dirEntry("Root Entry", 5, 1, kEndOfChain, 0));
+  tail.raw(dirEntry("Workbook", 2, kFree, 0, quint32(std::max<qint64>(streamSize, 4096))));
+  for (int i = 0; i < 2; ++i) tail.raw(dirEntry(QString(), 0, kFree, 0, 0));
+  QList<quint32> table(l.fat * kPerSector, kFree);
+  for (quint32 i = 0; i < l.streamSectors; ++i) table[i] = i + 1 < l.streamSectors ? i + 1 : kEndOfChain;
+  table[l.dirSector] = kEndOfChain;
+  for (quint32 i = 0; i < l.fat; ++i) table[l.firstFat + i] = kFatSector;
+  for (quint32 i = 0; i < l.difat; ++i) table[l.firstDifat + i] = kDifSector;
+  for (quint32 v : table) tail.u32(v);
+  for (quint32 d = 0; d < l.difat; ++d) {
     for (quint32 i = 0; i < quint32(kPerSector - 1); ++i) {
       const quint32 n = kHeaderDifat + d * (kPerSector - 1) + i;
-      body.u32(n < fat ? firstFat + n : kFree);
+      tail.u32(n < l.fat ? l.firstFat + n : kFree);
     }
-    body.u32(d + 1 < difat ? firstDifat + d + 1 : kEndOfChain);
+    tail.u32(d + 1 < l.difat ? l.firstDifat + d + 1 : kEndOfChain);
   }
-  return header.data() + body.data();
+  return tail.data();
+}
+
+}  // namespace
+
+bool writeCompoundFile(QIODevice& out, const QList<QByteArray>& workbook) {
+  qint64 size = 0;
+  for (const QByteArray& piece : workbook) size += piece.size();
+  const Layout l = layoutFor(size);
+  const QByteArray header = compoundHeader(l), tail = compoundTail(l, size);
+  bool ok = out.write(header) == header.size();
+  for (const QByteArray& piece : workbook) ok = ok && out.write(piece) == piece.size();
+  return ok && out.write(tail) == tail.size();
+}
+
+// ---- written as it comes ----
+
+XlsStream::XlsStream(QIODevice& out, int rows, int columns, const QString& sheetName) : out_(out) {
+  XlsWriter head(sheetName);
+  head.rowCount_ = std::min(rows, XlsWriter::kMaxRows);
+  head.colCount_ = std::min(columns, XlsWriter::kMaxColumns);
+  const QByteArray start = head.globals(quint32(head.globals(0).size())) + head.sheetHead();
+  ok_ = out_.write(QByteArray(kSector, '\0')) == kSector;  // the header, once the size is known
+  put(start);
+}
+
+void XlsStream::put(const QByteArray& bytes) {
+  ok_ = ok_ && out_.write(bytes) == bytes.size();
+  streamSize_ += bytes.size();
+}
+
+void XlsStream::addRow(const QStringList& cells) {
+  if (row_ >= XlsWriter::kMaxRows) return;
+  const int n = int(std::min<qsizetype>(cells.size(), XlsWriter::kMaxColumns));
+  for (int c = 0; c < n; ++c)
+    if (!cells[c].isEmpty()) appendLabel(buffer_, row_, c, cells[c]);
+  ++row_;
+  if (buffer_.size() >= (1 << 20)) {
+    put(buffer_);
+    buffer_.resize(0);  // keeps its room
+  }
+}
+
+bool XlsStream::finish() {
+  put(buffer_);
+  buffer_.clear();
+  put(eof());
+  const Layout l = layoutFor(streamSize_);
+  const QByteArray tail = compoundTail(l, streamSize_);
+  ok_ = ok_ && out_.write(tail) == tail.size();
+  ok_ = ok_ && out_.seek(0) && out_.write(compoundHeader(l)) == kSector;
+  return ok_;
 }
 
 }  // namespace vd

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace vd {
 
 class XlsWriter {
@@ -12,29 +14,52 @@ class XlsWriter {
   explicit XlsWriter(const QString& sheetName = QStringLiteral("Feuil1"));
 
   // Row 0 is the first row; an empty text leaves the cell empty. Texts longer than 255
-  // characters are cut there (the limit of a text cell of the format).
+  // characters are cut there (the limit of a text cell of the format). Rows past kMaxRows and
+  // cells past kMaxColumns are left out.
   void addRow(const QStringList& cells);
 
   // The workbook's bytes.
   QByteArray workbook() const;
-  // False, with the reason in errorString(), when the file cannot be written.
+  // False, with the system's error number in systemError(), when the file cannot be written.
   bool save(const QString& path);
-  QString errorString() const { return error_; }
+  int systemError() const { return systemError_; }
 
   // Most rows a sheet of the format holds.
   static constexpr int kMaxRows = 65536;
   static constexpr int kMaxColumns = 256;
 
  private:
+  friend class XlsStream;
   QByteArray globals(quint32 sheetOffset) const;
-  QByteArray sheet() const;
+  QByteArray sheetHead() const;
 
   QString sheetName_;
-  QList<QStringList> rows_;
-  QString error_;
+  QByteArray cells_;  // the cell records, built as rows come
+  int rowCount_ = 0;
+  int colCount_ = 0;
+  int systemError_ = 0;
 };
 
-// Wraps one stream named "Workbook" into a compound file (version 3, 512-byte sectors).
-QByteArray compoundFile(const QByteArray& workbook);
+// The same workbook written into `out` as its rows come, never held whole: linear in time with
+// little memory, for large lists. `rows` and `columns` are the counts that will be given.
+class XlsStream {
+ public:
+  XlsStream(QIODevice& out, int rows, int columns, const QString& sheetName = QStringLiteral("Feuil1"));
+  void addRow(const QStringList& cells);
+  // Completes the file; false when a write failed.
+  bool finish();
+
+ private:
+  void put(const QByteArray& bytes);
+  QIODevice& out_;
+  QByteArray buffer_;
+  qint64 streamSize_ = 0;
+  int row_ = 0;
+  bool ok_ = true;
+};
+
+// Writes one stream named "Workbook", given in pieces, as a compound file (version 3, 512-byte
+// sectors) into `out`; false when a write fails.
+bool writeCompoundFile(QIODevice& out, const QList<QByteArray>& workbook);
 
 }  // namespace vd

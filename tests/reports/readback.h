@@ -1,12 +1,18 @@
 #pragma once
 // Reads written files back with outside programs: spreadsheets through python3 (xlrd for .xls),
 // PDF pages through pdftotext.
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStringList>
+#include <QUrl>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace vd::test {
 
@@ -34,7 +40,12 @@ elif p.endswith('.xlsx'):
         col = 0
         for ch in ref.group(1): col = col * 26 + ord(ch) - 64
         v = c.find('m:v', ns)
-        text = shared[int(v.text)] if c.get('t') == 's' else (v.text if v is not None else '')
+        if c.get('t') == 's':
+            text = shared[int(v.text)]
+        elif c.get('t') == 'inlineStr':
+            text = ''.join(t.text or '' for t in c.iter('{%s}t' % ns['m']))
+        else:
+            text = v.text if v is not None else ''
         cells[(int(ref.group(2)) - 1, col - 1)] = text
     nr = max(r for r, c in cells) + 1
     nc = max(c for r, c in cells) + 1
@@ -71,6 +82,80 @@ inline QStringList pdfPages(const QString& path) {
                           .split(QLatin1Char('\f'));
   while (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
+}
+
+// ---- the files as a spreadsheet program reads them (LibreOffice Calc, without its interface) ----
+
+inline bool calcInstalled() { return !QStandardPaths::findExecutable("soffice").isEmpty(); }
+
+// Converts `files` to flat OpenDocument spreadsheets (.fods) in `outDir`, reading them with the
+// import filter `infilter` when given; its own profile, so that no user setting plays a part.
+inline bool convertWithCalc(const QStringList& files, const QString& outDir, const QString& infilter = QString()) {
+  static QTemporaryDir profile;
+  QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
+                   "--norestore", "--convert-to", "fods", "--outdir", outDir};
+  if (!infilter.isEmpty()) args << "--infilter=" + infilter;
+  QProcess calc;
+  calc.start("soffice", args + files);
+  if (!calc.waitForFinished(240000)) {
+    calc.kill();
+    calc.waitForFinished();
+    qWarning() << "soffice did not finish";
+    return false;
+  }
+  if (calc.exitCode() != 0) qWarning().noquote() << calc.readAllStandardError();
+  for (const QString& f : files)
+    if (!QFile::exists(QDir(outDir).filePath(QFileInfo(f).completeBaseName() + ".fods"))) return false;
+  return true;
+}
+
+struct CalcCell {
+  QString type;   // "string", "float", "date", … ; empty for an empty cell
+  QString value;  // the number, or the date as yyyy-mm-dd
+  QString text;   // as shown
+};
+
+// The cells of the first sheet of a .fods, row by row, without the empty rows and cells at the end.
+inline QList<QList<CalcCell>> readFods(const QString& path) {
+  QFile file(path);
+  QList<QList<CalcCell>> rows;
+  if (!file.open(QIODevice::ReadOnly)) return rows;
+  QXmlStreamReader xml(&file);
+  QList<CalcCell>* row = nullptr;
+  int rowRepeat = 1;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement() && xml.qualifiedName() == u"table:table") break;
+    if (xml.isEndElement() && xml.qualifiedName() == u"table:table-row") {
+      const QList<CalcCell> copy = *row;
+      for (int i = 1; i < rowRepeat && !copy.isEmpty(); ++i) rows.append(copy);
+      row = nullptr;
+      continue;
+    }
+    if (!xml.isStartElement()) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    if (xml.qualifiedName() == u"table:table-row") {
+      rows.append(QList<CalcCell>());
+      row = &rows.last();
+      rowRepeat = a.hasAttribute("table:number-rows-repeated") ? a.value("table:number-rows-repeated").toInt() : 1;
+    } else if (row && (xml.qualifiedName() == u"table:table-cell" || xml.qualifiedName() == u"table:covered-table-cell")) {
+      CalcCell c;
+      c.type = a.value("office:value-type").toString();
+      c.value = c.type == "date" ? a.value("office:date-value").left(10).toString() : a.value("office:value").toString();
+      const int repeat = a.hasAttribute("table:number-columns-repeated") ? a.value("table:number-columns-repeated").toInt() : 1;
+      QStringList lines;
+      while (xml.readNextStartElement())
+        if (xml.qualifiedName() == u"text:p") lines << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else xml.skipCurrentElement();
+      c.text = lines.join("\n");
+      if (c.type.isEmpty() && repeat > 256) continue;
+      for (int i = 0; i < repeat; ++i) row->append(c);
+    }
+  }
+  for (auto& r : rows)
+    while (!r.isEmpty() && r.last().type.isEmpty()) r.removeLast();
+  while (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();
+  return rows;
 }
 
 }  // namespace vd::test

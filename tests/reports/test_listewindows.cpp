@@ -202,8 +202,64 @@ class TestListeWindows : public QObject {
     QCOMPARE(bicolor[4], QString("rubra"));
     QCOMPARE(bicolor[20], QString("Vendue"));
     QCOMPARE(bicolor[28], QString());  // its label was deleted
-    QCOMPARE(readSheet(files[1]), xls);
-    QCOMPARE(readSheet(files[2]), xls);
+    // The .xlsx and .csv keep numbers and dates as such: LibreOffice reads them below.
+    QCOMPARE(readSheet(files[1]).value(3).value(3), QString("alba"));
+    QCOMPARE(readSheet(files[2]).value(3).value(16), QString("12,5"));
+  }
+
+  void exportedFilesOpenInACalcProgram() {
+    if (!calcInstalled()) QSKIP("LibreOffice Calc (soffice) is not installed: scripts/deps.sh installs it");
+    const Ids& i = f.ids;
+    const int odd = f.plant(i.brom, i.tillandsia, i.especes, "1e", "0012", 1, true);
+    f.db().exec("update plante set prix = 7.25, dacq = '2025-11-30' where idplante = :p", {{"p", odd}});
+    f.db().exec("update plante set prix = 3 where idplante = :p", {{"p", i.bicolor}});
+    const QString dir = out.filePath("calc");
+    QDir().mkpath(dir);
+    const QStringList files{dir + "/liste97.xls", dir + "/liste.xlsx", dir + "/tableur.csv"};
+    openFromSheet<TfImpListe>("bListe", [&](TfImpListe* d) {
+      click(d->bAfficher);
+      for (const QString& file : files) {
+        f.ts.dialogs.fileAnswers.enqueue(file);
+        click(d->bExport);
+      }
+    });
+    QVERIFY(convertWithCalc({files[0], files[1]}, dir + "/lu"));
+    // A French spreadsheet's reading of the .csv: ";" between cells, UTF-8, French numbers and dates.
+    QVERIFY(convertWithCalc({files[2]}, dir + "/lu", "CSV:59,34,76,1,,1036,false,true"));
+    const auto xls = readFods(dir + "/lu/liste97.fods");
+    const auto xlsx = readFods(dir + "/lu/liste.fods");
+    const auto csv = readFods(dir + "/lu/tableur.fods");
+    for (const auto* rows : {&xlsx, &csv}) {
+      QCOMPARE(rows->size(), 5);
+      QCOMPARE(rows->at(0).value(0).text, QString("Famille"));
+      double total = 0;
+      QStringList prices, species, dates;
+      for (int r = 1; r < rows->size(); ++r) {
+        const QList<CalcCell>& row = rows->at(r);
+        prices << row.value(16).type;
+        if (row.value(16).type == "float") total += row.value(16).value.toDouble();
+        species << row.value(3).type + ":" + row.value(3).text;
+        dates << row.value(7).type + ":" + row.value(7).value;
+      }
+      QCOMPARE(prices, (QStringList{"float", "", "float", "float"}));
+      QCOMPARE(total, 22.75);
+      QCOMPARE(species, (QStringList{"string:1e", "string:usneoides", "string:alba", "string:bicolor"}));
+      QCOMPARE(dates, (QStringList{"date:2025-11-30", ":", "date:2024-03-10", "date:2020-01-01"}));
+    }
+    // The .xlsx keeps the variety "0012" as text and shows dates dd/mm/yyyy; the .xls holds the
+    // same titles and texts, every one of them text.
+    QCOMPARE(xlsx[1].value(4).type + ":" + xlsx[1].value(4).text, QString("string:0012"));
+    QCOMPARE(xlsx[3].value(7).text, QString("10/03/2024"));
+    QCOMPARE(xls.size(), xlsx.size());
+    for (int r = 0; r < xls.size(); ++r) {
+      QStringList shownXls, shownXlsx;
+      for (const CalcCell& c : xls[r]) {
+        QVERIFY(c.type.isEmpty() || c.type == "string");
+        shownXls << c.text;
+      }
+      for (const CalcCell& c : xlsx[r]) shownXlsx << c.text;
+      QCOMPARE(shownXls, shownXlsx);
+    }
   }
 
   void exportAsksBeforeReplacingAFile() {
@@ -227,6 +283,9 @@ class TestListeWindows : public QObject {
 
   void printedListStartsEachFamilyOnANewPageWithItsTotal() {
     const QString withPrice = out.filePath("prix.pdf"), withoutPrice = out.filePath("sansprix.pdf");
+    // A three-letter currency keeps to its column, before the flowering date.
+    f.settings.devise = "CHF";
+    f.db().exec("insert into floraison (idplante, ddeb) values (:p, '2026-04-10')", {{"p", f.ids.alba}});
     openFromSheet<TfImpListe>("bListe", [&](TfImpListe* d) {
       d->cStk->setFocus();
       QTest::keyClicks(d->cStk, "Toutes");
@@ -250,8 +309,11 @@ class TestListeWindows : public QObject {
     }
     QVERIFY(pages[2].contains("Cattleya alba"));
     QVERIFY(pages[2].contains("Montant total :"));
-    QVERIFY(pages[2].contains("12.50"));
-    QVERIFY(pages[2].contains("Imprimé le 15/05/2026 à 10:00:00 par Verdisca(R)"));
+    QVERIFY2(QRegularExpression("12\\.50 +CHF +10/04/2026").match(pages[2]).hasMatch(), qPrintable(pages[2]));
+    QVERIFY2(QRegularExpression("Montant total : +12\\.50 +CHF").match(pages[2]).hasMatch(), qPrintable(pages[2]));
+    f.settings.devise = "€";
+    // The footer says when the program started, not when the page was printed.
+    QVERIFY(pages[2].contains(report::ImprimeLe()));
     QVERIFY(!pages[0].contains("Montant total"));
     const QStringList unpriced = pdfPages(withoutPrice);
     QVERIFY(!unpriced.isEmpty());
@@ -292,7 +354,7 @@ class TestListeWindows : public QObject {
     QVERIFY(page.contains("Cattleya bicolor rubra"));
     QVERIFY(page.contains("15"));  // bicolor's days
     QVERIFY(!page.contains("usneoides"));
-    QVERIFY(page.contains("Imprimé le 15/05/2026 à 10:00:00 par Verdisca(R)"));
+    QVERIFY(page.contains(report::ImprimeLe()));
   }
 };
 

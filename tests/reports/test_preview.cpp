@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include "fctdiv.h"
 #include "previewrun.h"
 #include "reportpreview.h"
 #include "testservices.h"
@@ -38,6 +39,8 @@ class TestPreview : public QObject {
   void onePageReport();
   void untitledReport();
   void pageButtonsAndKeys();
+  void keysTurnPagesWhereverTheFocusIs_data();
+  void keysTurnPagesWhereverTheFocusIs();
   void zoomStaysWithinItsLimits();
   void printOfferedOnlyWhenAllowed_data();
   void printOfferedOnlyWhenAllowed();
@@ -45,6 +48,7 @@ class TestPreview : public QObject {
   void existingPdfReplacedOnlyAfterYes_data();
   void existingPdfReplacedOnlyAfterYes();
   void cancelledSaveWritesNothing();
+  void pdfInAMissingFolderSaysSoInFrench();
 
  private:
   void preview(const Document& doc, const std::function<void(TEPreviewQR&)>& user) {
@@ -106,6 +110,35 @@ void TestPreview::pageButtonsAndKeys() {
   });
 }
 
+void TestPreview::keysTurnPagesWhereverTheFocusIs_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::newRow("zoom box") << "ZoomUpDown" << Qt::KeyboardModifiers();
+  QTest::newRow("zoom box, Ctrl") << "ZoomUpDown" << Qt::KeyboardModifiers(Qt::ControlModifier);
+  QTest::newRow("zoom box, Shift") << "ZoomUpDown" << Qt::KeyboardModifiers(Qt::ShiftModifier);
+  QTest::newRow("PDF button") << "bPDF" << Qt::KeyboardModifiers();
+  QTest::newRow("page area, Ctrl") << "scroll" << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void TestPreview::keysTurnPagesWhereverTheFocusIs() {
+  QFETCH(QString, focus);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  const Document doc = pages(3);
+  preview(doc, [&](TEPreviewQR& w) {
+    auto* target = w.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QStringList seen;
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, key, modifiers);
+      seen << pageInfo(w);
+    }
+    QCOMPARE(seen, (QStringList{"Page 3 / 3", "Page 1 / 3", "Page 2 / 3", "Page 3 / 3", "Page 2 / 3"}));
+    QCOMPARE(w.QRPreview1->zoom(), 90);  // the zoom box took none of them
+    QCOMPARE(w.ZoomUpDown->value(), 90);
+  });
+}
+
 void TestPreview::zoomStaysWithinItsLimits() {
   const Document doc = pages(1);
   preview(doc, [&](TEPreviewQR& w) {
@@ -151,8 +184,17 @@ void TestPreview::pdfWrittenInTheChosenFile() {
   const QString path = dir_.filePath("liste");  // the extension is added
   ts_.dialogs.fileAnswers.enqueue(path);
   const Document doc = pages(2);
-  preview(doc, [&](TEPreviewQR& w) { QTest::mouseClick(w.bPDF, Qt::LeftButton); });
+  QString shown;
+  preview(doc, [&](TEPreviewQR& w) {
+    QTest::mouseClick(w.bPDF, Qt::LeftButton);
+    shown = w.lFichier->isVisible() ? w.lFichier->toolTip() : QString();
+    QTest::mouseClick(w.bDossier, Qt::LeftButton);
+  });
   QCOMPARE(ts_.dialogs.count("message"), 0);
+  // The dialog proposed a file named after the report and the day, not a folder.
+  QCOMPARE(ts_.dialogs.calls.first().dir, QDir(RepSpecial()).filePath("Liste 2026-05-15.pdf"));
+  QCOMPARE(shown, QDir::toNativeSeparators(path + ".pdf"));
+  QCOMPARE(ts_.desktop.openedFiles, QStringList{dir_.path()});
   const QString text = pdfText(path + ".pdf");
   QVERIFY2(text.contains("Contenu de la page 1") && text.contains("Contenu de la page 2"), qPrintable(text));
   QCOMPARE(text.count('\f'), 2);
@@ -192,6 +234,16 @@ void TestPreview::cancelledSaveWritesNothing() {
   preview(doc, [&](TEPreviewQR& w) { QTest::mouseClick(w.bPDF, Qt::LeftButton); });
   QCOMPARE(ts_.dialogs.count("save"), 1);
   QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+}
+
+void TestPreview::pdfInAMissingFolderSaysSoInFrench() {
+  const QString path = dir_.filePath("absent/liste.pdf");
+  ts_.dialogs.fileAnswers.enqueue(path);
+  const Document doc = pages(1);
+  preview(doc, [&](TEPreviewQR& w) { QTest::mouseClick(w.bPDF, Qt::LeftButton); });
+  QCOMPARE(ts_.dialogs.texts("message"),
+           QStringList{"Impossible d'écrire le fichier " + path + " : le dossier " + dir_.filePath("absent") +
+                       " n'existe pas"});
 }
 
 QTEST_MAIN(TestPreview)
