@@ -9,6 +9,8 @@
 #include "reportstore_p.h"
 #include "rtf.h"
 
+#include <QHash>
+
 namespace vd::report {
 
 namespace {
@@ -44,14 +46,39 @@ QPaintDevice* measureDevice() {
   return &device;
 }
 
-QFont fontOf(const TextStyle& style) {
+namespace {
+
+QString styleKey(const TextStyle& style) {
+  return style.family + u'|' + QString::number(style.pt) + u'|' + QChar(u'0' + style.bold) +
+         QChar(u'0' + style.italic) + QChar(u'0' + style.underline);
+}
+
+// A style's font and what is measured of it, on the 72 dpi device.
+struct Face {
+  QFont font;
+  QFontMetricsF metrics;
+  double lineHeight;
+  double widestGlyph;
+};
+
+const Face& faceOf(const TextStyle& style) {
+  static QHash<QString, std::shared_ptr<const Face>> faces;
+  const QString key = styleKey(style);
+  if (const auto it = faces.constFind(key); it != faces.cend()) return **it;
   QFont f(style.family);
   f.setPointSizeF(style.pt);
   f.setBold(style.bold);
   f.setItalic(style.italic);
   f.setUnderline(style.underline);
-  return f;
+  const QFontMetricsF fm(f, measureDevice());
+  auto face = std::make_shared<const Face>(Face{f, fm, fm.height(), fm.maxWidth()});
+  faces.insert(key, face);
+  return *face;
 }
+
+}  // namespace
+
+QFont fontOf(const TextStyle& style) { return faceOf(style).font; }
 
 std::shared_ptr<QTextDocument> richDocument(const QString& columnText, const TextStyle& style, double widthPt) {
   auto doc = std::make_shared<QTextDocument>();
@@ -123,28 +150,66 @@ int textFlags(const Element& e) {
   return int(e.align) | ((e.grow || e.wrap) ? Qt::TextWordWrap : 0);
 }
 
+// A rich text measured once for a run: reports repeat texts (empty observations above all).
+class RichTexts {
+ public:
+  struct Measure {
+    std::shared_ptr<QTextDocument> doc;  // none for a plain text on one line
+    double height = 0;                   // points
+    QList<double> lineBottoms;           // points from the top
+  };
+
+  Measure get(const QString& text, const TextStyle& style, double widthPt) {
+    const QString where = styleKey(style) + u'|' + QString::number(widthPt) + u'|';
+    if (fitsOneLine(text, style, widthPt)) {
+      // Every such text measures as any one line of its style and width.
+      Measure m = measured(where + u'\u0001', QStringLiteral("x"), style, widthPt);
+      m.doc.reset();
+      return m;
+    }
+    return measured(where + u'\u0002' + text, text, style, widthPt);
+  }
+
+ private:
+  // Plain text with nothing that breaks a line and room to spare.
+  static bool fitsOneLine(const QString& text, const TextStyle& style, double widthPt) {
+    if (text.isEmpty() || isRtf(text)) return false;
+    // Characters of the style's own font only: another font could make the line taller.
+    for (QChar c : text)
+      if (c.unicode() < 0x20 || (c.unicode() > 0x24F && !QStringView(u"\u2018\u2019\u201C\u201D\u2013\u2014\u2026\u20AC").contains(c)))
+        return false;
+    return faceOf(style).metrics.horizontalAdvance(text) <= widthPt - 1;
+  }
+
+  Measure measured(const QString& key, const QString& text, const TextStyle& style, double widthPt) {
+    if (const auto it = cache_.constFind(key); it != cache_.cend()) return *it;
+    Measure m;
+    m.doc = richDocument(text, style, widthPt);
+    m.height = m.doc->size().height();
+    for (QTextBlock b = m.doc->begin(); b.isValid(); b = b.next()) {
+      const QRectF br = m.doc->documentLayout()->blockBoundingRect(b);
+      QTextLayout* layout = b.layout();
+      for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        m.lineBottoms << br.top() + line.y() + line.height();
+      }
+    }
+    cache_.insert(key, m);
+    return m;
+  }
+
+  QHash<QString, Measure> cache_;
+};
+
 // A band with its growing elements measured: the final height and where it may be cut.
 struct Measured {
   double height = 0;  // mm
   QList<double> breaks;
   QList<double> elementHeight;  // mm, per element
-  QList<std::shared_ptr<QTextDocument>> docs;
+  QList<RichTexts::Measure> rich;  // per element; empty for all but rich texts
 };
 
-QList<double> lineBottoms(QTextDocument& doc, double topMm) {
-  QList<double> out;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    const QRectF br = doc.documentLayout()->blockBoundingRect(b);
-    QTextLayout* layout = b.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-      const QTextLine line = layout->lineAt(i);
-      out << topMm + (br.top() + line.y() + line.height()) / kPointsPerMm;
-    }
-  }
-  return out;
-}
-
-Measured measure(const Band& band, double widthMm) {
+Measured measure(const Band& band, double widthMm, RichTexts& richTexts) {
   Measured m;
   m.height = band.heightMm;
   double growth = 0;
@@ -152,17 +217,16 @@ Measured measure(const Band& band, double widthMm) {
   for (int i = 0; i < band.elements.size(); ++i) {
     const Element& e = band.elements[i];
     double h = e.mm.height();
-    std::shared_ptr<QTextDocument> doc;
+    RichTexts::Measure rich;
     const double w = e.mm.width() > 0 ? e.mm.width() : widthMm - e.mm.x();
     if (e.kind == Element::Rich) {
-      doc = richDocument(e.text, e.style, pt(w));
-      if (e.grow) h = std::max(h, doc->size().height() / kPointsPerMm);
+      rich = richTexts.get(e.text, e.style, pt(w));
+      if (e.grow) h = std::max(h, rich.height / kPointsPerMm);
     } else if (e.kind == Element::Text && e.grow) {
-      const QFontMetricsF fm(fontOf(e.style), measureDevice());
-      const QRectF r = fm.boundingRect(QRectF(0, 0, pt(w), 1e6), textFlags(e), e.text);
+      const QRectF r = faceOf(e.style).metrics.boundingRect(QRectF(0, 0, pt(w), 1e6), textFlags(e), e.text);
       h = std::max(h, r.height() / kPointsPerMm);
     }
-    m.docs << doc;
+    m.rich << rich;
     m.elementHeight << h;
     if (h - e.mm.height() > growth) {
       growth = h - e.mm.height();
@@ -174,15 +238,55 @@ Measured measure(const Band& band, double widthMm) {
   for (int i = 0; i < band.elements.size(); ++i)
     if (band.elements[i].kind != Element::Line)
       m.height = std::max(m.height, band.elements[i].mm.top() + m.elementHeight[i]);
-  if (grower >= 0 && m.docs[grower]) {
+  if (grower >= 0 && band.elements[grower].kind == Element::Rich) {
     // Cuts between the lines of the growing text, below every other element.
     double floor = 0;
     for (int i = 0; i < band.elements.size(); ++i)
       if (i != grower) floor = std::max(floor, band.elements[i].mm.bottom());
-    for (double b : lineBottoms(*m.docs[grower], band.elements[grower].mm.top()))
+    for (double bottom : m.rich[grower].lineBottoms) {
+      const double b = band.elements[grower].mm.top() + bottom / kPointsPerMm;
       if (b >= floor) m.breaks << b;
+    }
   }
   return m;
+}
+
+// Where an element's drawing may reach, in points; empty when it cannot be told cheaply.
+QRectF textExtent(const Element& e, const QString& text, const QRectF& r) {
+  if (text.contains(u'\n') || text.contains(u'\r')) return {};
+  const Face& face = faceOf(e.style);
+  const bool wraps = e.grow || e.wrap;
+  double width = text.size() * face.widestGlyph * 1.25;  // bound first, measured only when it matters
+  if (width > r.width() || wraps) width = face.metrics.horizontalAdvance(text);
+  if (wraps && width > r.width()) return e.grow ? r : QRectF();  // grown to its wrapped lines
+  const double height = face.lineHeight;
+  double x = r.left(), y = r.top();
+  if (e.align & Qt::AlignRight) x = r.right() - width;
+  else if (e.align & Qt::AlignHCenter) x = r.center().x() - width / 2;
+  if (e.align & Qt::AlignBottom) y = r.bottom() - height;
+  else if (e.align & Qt::AlignVCenter) y = r.center().y() - height / 2;
+  return r.united(QRectF(x, y, width, height));
+}
+
+QRectF extentOf(const Element& e, const DrawOp& op) {
+  const double halfPen = op.pen / 2;
+  switch (e.kind) {
+    case Element::Text: return textExtent(e, op.text, op.r);
+    case Element::Rich: {
+      const QSizeF size = op.doc ? op.doc->size() : QSizeF(op.r.width(), op.lineHeight);
+      return op.r.united(QRectF(op.r.topLeft(), size));
+    }
+    case Element::Image: return op.r;
+    case Element::Line: return op.r.normalized().adjusted(-halfPen, -halfPen, halfPen, halfPen);
+    case Element::Box: return op.r.adjusted(-halfPen, -halfPen, halfPen, halfPen);
+  }
+  return {};
+}
+
+bool within(const QRectF& inner, const QRectF& outer) {
+  constexpr double kSlack = 1e-3;
+  return !inner.isEmpty() && inner.left() >= outer.left() - kSlack && inner.right() <= outer.right() + kSlack &&
+         inner.top() >= outer.top() - kSlack && inner.bottom() <= outer.bottom() + kSlack;
 }
 
 QString withPageNumbers(const Element& e, int page, int pages) {
@@ -213,15 +317,17 @@ class Painter {
       auto op = std::make_shared<DrawOp>();
       op->kind = e.kind;
       op->r = pt(r);
-      op->clip = clip;
       op->text = withPageNumbers(e, page, pages);
       op->font = fontOf(e.style);
       op->color = e.style.color;
       op->background = e.background;
       op->flags = textFlags(e);
       op->image = e.image;
-      op->doc = m.docs[i];
+      op->doc = m.rich[i].doc;
+      op->lineHeight = m.rich[i].height;
       op->pen = pt(e.penMm);
+      // Only what may reach past its slice of the band is clipped.
+      if (!within(extentOf(e, *op), clip)) op->clip = clip;
       ops_ << op;
     }
   }
@@ -250,19 +356,20 @@ class Painter {
 
 Document Report::run() const {
   const double width = page.printableWidthMm();
+  RichTexts richTexts;
   QList<Measured> measured;
   LayoutInput in;
   in.pageHeight = page.printableHeightMm();
   in.firstPageHeader = firstPageHeader;
   in.lastPageFooter = lastPageFooter;
   for (const Band& b : body) {
-    Measured m = measure(b, width);
+    Measured m = measure(b, width, richTexts);
     in.body.append({m.height, m.breaks, b.newPage});
     measured << std::move(m);
   }
   auto fixed = [&](const std::optional<Band>& b, double& slot) -> std::optional<Measured> {
     if (!b) return std::nullopt;
-    Measured m = measure(*b, width);
+    Measured m = measure(*b, width, richTexts);
     slot = m.height;
     return m;
   };

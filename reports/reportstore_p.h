@@ -22,7 +22,9 @@ struct DrawOp {
   QColor background;
   int flags = 0;
   QImage image;
+  // Rich: the laid-out document; none for a plain text that fits one line, drawn as `text`.
   std::shared_ptr<QTextDocument> doc;
+  double lineHeight = 0;  // points: the one line of a rich text without document
   double pen = 0;  // points
 };
 
@@ -32,6 +34,7 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 inline double pt(double mm) { return mm * kPointsPerMm; }
 inline QRectF pt(const QRectF& mm) { return {pt(mm.x()), pt(mm.y()), pt(mm.width()), pt(mm.height())}; }
 
+// Built once per style.
 QFont fontOf(const TextStyle& style);
 // A rich-text element's document, `widthPt` wide.
 std::shared_ptr<QTextDocument> richDocument(const QString& columnText, const TextStyle& style, double widthPt);
