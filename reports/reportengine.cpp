@@ -46,39 +46,14 @@ QPaintDevice* measureDevice() {
   return &device;
 }
 
-namespace {
-
-QString styleKey(const TextStyle& style) {
-  return style.family + u'|' + QString::number(style.pt) + u'|' + QChar(u'0' + style.bold) +
-         QChar(u'0' + style.italic) + QChar(u'0' + style.underline);
-}
-
-// A style's font and what is measured of it, on the 72 dpi device.
-struct Face {
-  QFont font;
-  QFontMetricsF metrics;
-  double lineHeight;
-  double widestGlyph;
-};
-
-const Face& faceOf(const TextStyle& style) {
-  static QHash<QString, std::shared_ptr<const Face>> faces;
-  const QString key = styleKey(style);
-  if (const auto it = faces.constFind(key); it != faces.cend()) return **it;
+QFont fontOf(const TextStyle& style) {
   QFont f(style.family);
   f.setPointSizeF(style.pt);
   f.setBold(style.bold);
   f.setItalic(style.italic);
   f.setUnderline(style.underline);
-  const QFontMetricsF fm(f, measureDevice());
-  auto face = std::make_shared<const Face>(Face{f, fm, fm.height(), fm.maxWidth()});
-  faces.insert(key, face);
-  return *face;
+  return f;
 }
-
-}  // namespace
-
-QFont fontOf(const TextStyle& style) { return faceOf(style).font; }
 
 std::shared_ptr<QTextDocument> richDocument(const QString& columnText, const TextStyle& style, double widthPt) {
   auto doc = std::make_shared<QTextDocument>();
@@ -150,20 +125,43 @@ int textFlags(const Element& e) {
   return int(e.align) | ((e.grow || e.wrap) ? Qt::TextWordWrap : 0);
 }
 
-// A rich text measured once for a run: reports repeat texts (empty observations above all).
-class RichTexts {
- public:
-  struct Measure {
-    std::shared_ptr<QTextDocument> doc;  // none for a plain text on one line
-    double height = 0;                   // points
-    QList<double> lineBottoms;           // points from the top
-  };
+QString styleKey(const TextStyle& style) {
+  return style.family + u'|' + QString::number(style.pt) + u'|' + QChar(u'0' + style.bold) +
+         QChar(u'0' + style.italic) + QChar(u'0' + style.underline);
+}
 
-  Measure get(const QString& text, const TextStyle& style, double widthPt) {
+// A style's font and what is measured of it, on the 72 dpi device.
+struct Face {
+  QFont font;
+  QFontMetricsF metrics;
+  double lineHeight;
+  double widestGlyph;
+};
+
+// A rich text's document, or none for a plain text on one line, with what was measured of it.
+struct RichMeasure {
+  std::shared_ptr<QTextDocument> doc;
+  double height = 0;          // points
+  QList<double> lineBottoms;  // points from the top
+};
+
+// What a run measures once: the font of each style, each rich text (reports repeat texts, empty
+// observations above all).
+class Measures {
+ public:
+  const Face& face(const TextStyle& style) {
+    const QString key = styleKey(style);
+    if (const auto it = faces_.constFind(key); it != faces_.cend()) return **it;
+    const QFont f = fontOf(style);
+    const QFontMetricsF fm(f, measureDevice());
+    return **faces_.insert(key, std::make_shared<const Face>(Face{f, fm, fm.height(), fm.maxWidth()}));
+  }
+
+  RichMeasure rich(const QString& text, const TextStyle& style, double widthPt) {
     const QString where = styleKey(style) + u'|' + QString::number(widthPt) + u'|';
     if (fitsOneLine(text, style, widthPt)) {
       // Every such text measures as any one line of its style and width.
-      Measure m = measured(where + u'\u0001', QStringLiteral("x"), style, widthPt);
+      RichMeasure m = measured(where + u'\u0001', QStringLiteral("x"), style, widthPt);
       m.doc.reset();
       return m;
     }
@@ -171,19 +169,20 @@ class RichTexts {
   }
 
  private:
-  // Plain text with nothing that breaks a line and room to spare.
-  static bool fitsOneLine(const QString& text, const TextStyle& style, double widthPt) {
+  // Plain text on one line with room to spare, in characters of the style's own font (another
+  // font could make the line taller).
+  bool fitsOneLine(const QString& text, const TextStyle& style, double widthPt) {
     if (text.isEmpty() || isRtf(text)) return false;
-    // Characters of the style's own font only: another font could make the line taller.
     for (QChar c : text)
-      if (c.unicode() < 0x20 || (c.unicode() > 0x24F && !QStringView(u"\u2018\u2019\u201C\u201D\u2013\u2014\u2026\u20AC").contains(c)))
+      if (c.unicode() < 0x20 ||
+          (c.unicode() > 0x24F && !QStringView(u"\u2018\u2019\u201C\u201D\u2013\u2014\u2026\u20AC").contains(c)))
         return false;
-    return faceOf(style).metrics.horizontalAdvance(text) <= widthPt - 1;
+    return face(style).metrics.horizontalAdvance(text) <= widthPt - 1;
   }
 
-  Measure measured(const QString& key, const QString& text, const TextStyle& style, double widthPt) {
-    if (const auto it = cache_.constFind(key); it != cache_.cend()) return *it;
-    Measure m;
+  RichMeasure measured(const QString& key, const QString& text, const TextStyle& style, double widthPt) {
+    if (const auto it = rich_.constFind(key); it != rich_.cend()) return *it;
+    RichMeasure m;
     m.doc = richDocument(text, style, widthPt);
     m.height = m.doc->size().height();
     for (QTextBlock b = m.doc->begin(); b.isValid(); b = b.next()) {
@@ -194,11 +193,12 @@ class RichTexts {
         m.lineBottoms << br.top() + line.y() + line.height();
       }
     }
-    cache_.insert(key, m);
+    rich_.insert(key, m);
     return m;
   }
 
-  QHash<QString, Measure> cache_;
+  QHash<QString, std::shared_ptr<const Face>> faces_;
+  QHash<QString, RichMeasure> rich_;
 };
 
 // A band with its growing elements measured: the final height and where it may be cut.
@@ -206,10 +206,10 @@ struct Measured {
   double height = 0;  // mm
   QList<double> breaks;
   QList<double> elementHeight;  // mm, per element
-  QList<RichTexts::Measure> rich;  // per element; empty for all but rich texts
+  QList<RichMeasure> rich;  // per element; empty for all but rich texts
 };
 
-Measured measure(const Band& band, double widthMm, RichTexts& richTexts) {
+Measured measure(const Band& band, double widthMm, Measures& measures) {
   Measured m;
   m.height = band.heightMm;
   double growth = 0;
@@ -217,13 +217,13 @@ Measured measure(const Band& band, double widthMm, RichTexts& richTexts) {
   for (int i = 0; i < band.elements.size(); ++i) {
     const Element& e = band.elements[i];
     double h = e.mm.height();
-    RichTexts::Measure rich;
+    RichMeasure rich;
     const double w = e.mm.width() > 0 ? e.mm.width() : widthMm - e.mm.x();
     if (e.kind == Element::Rich) {
-      rich = richTexts.get(e.text, e.style, pt(w));
+      rich = measures.rich(e.text, e.style, pt(w));
       if (e.grow) h = std::max(h, rich.height / kPointsPerMm);
     } else if (e.kind == Element::Text && e.grow) {
-      const QRectF r = faceOf(e.style).metrics.boundingRect(QRectF(0, 0, pt(w), 1e6), textFlags(e), e.text);
+      const QRectF r = measures.face(e.style).metrics.boundingRect(QRectF(0, 0, pt(w), 1e6), textFlags(e), e.text);
       h = std::max(h, r.height() / kPointsPerMm);
     }
     m.rich << rich;
@@ -252,9 +252,9 @@ Measured measure(const Band& band, double widthMm, RichTexts& richTexts) {
 }
 
 // Where an element's drawing may reach, in points; empty when it cannot be told cheaply.
-QRectF textExtent(const Element& e, const QString& text, const QRectF& r) {
+QRectF textExtent(const Element& e, const QString& text, const QRectF& r, Measures& measures) {
   if (text.contains(u'\n') || text.contains(u'\r')) return {};
-  const Face& face = faceOf(e.style);
+  const Face& face = measures.face(e.style);
   const bool wraps = e.grow || e.wrap;
   double width = text.size() * face.widestGlyph * 1.25;  // bound first, measured only when it matters
   if (width > r.width() || wraps) width = face.metrics.horizontalAdvance(text);
@@ -268,10 +268,10 @@ QRectF textExtent(const Element& e, const QString& text, const QRectF& r) {
   return r.united(QRectF(x, y, width, height));
 }
 
-QRectF extentOf(const Element& e, const DrawOp& op) {
+QRectF extentOf(const Element& e, const DrawOp& op, Measures& measures) {
   const double halfPen = op.pen / 2;
   switch (e.kind) {
-    case Element::Text: return textExtent(e, op.text, op.r);
+    case Element::Text: return textExtent(e, op.text, op.r, measures);
     case Element::Rich: {
       const QSizeF size = op.doc ? op.doc->size() : QSizeF(op.r.width(), op.lineHeight);
       return op.r.united(QRectF(op.r.topLeft(), size));
@@ -297,7 +297,8 @@ QString withPageNumbers(const Element& e, int page, int pages) {
 
 class Painter {
  public:
-  Painter(const Report& r, QList<std::shared_ptr<DrawOp>>& ops) : report_(r), ops_(ops) {}
+  Painter(const Report& r, Measures& measures, QList<std::shared_ptr<DrawOp>>& ops)
+      : report_(r), measures_(measures), ops_(ops) {}
 
   void drawSlice(const Band& band, const Measured& m, const Slice& s, int page, int pages) {
     const double left = report_.page.leftMm;
@@ -318,7 +319,7 @@ class Painter {
       op->kind = e.kind;
       op->r = pt(r);
       op->text = withPageNumbers(e, page, pages);
-      op->font = fontOf(e.style);
+      op->font = measures_.face(e.style).font;
       op->color = e.style.color;
       op->background = e.background;
       op->flags = textFlags(e);
@@ -327,7 +328,7 @@ class Painter {
       op->lineHeight = m.rich[i].height;
       op->pen = pt(e.penMm);
       // Only what may reach past its slice of the band is clipped.
-      if (!within(extentOf(e, *op), clip)) op->clip = clip;
+      if (!within(extentOf(e, *op, measures_), clip)) op->clip = clip;
       ops_ << op;
     }
   }
@@ -349,6 +350,7 @@ class Painter {
   }
 
   const Report& report_;
+  Measures& measures_;
   QList<std::shared_ptr<DrawOp>>& ops_;
 };
 
@@ -356,20 +358,20 @@ class Painter {
 
 Document Report::run() const {
   const double width = page.printableWidthMm();
-  RichTexts richTexts;
+  Measures measures;
   QList<Measured> measured;
   LayoutInput in;
   in.pageHeight = page.printableHeightMm();
   in.firstPageHeader = firstPageHeader;
   in.lastPageFooter = lastPageFooter;
   for (const Band& b : body) {
-    Measured m = measure(b, width, richTexts);
+    Measured m = measure(b, width, measures);
     in.body.append({m.height, m.breaks, b.newPage});
     measured << std::move(m);
   }
   auto fixed = [&](const std::optional<Band>& b, double& slot) -> std::optional<Measured> {
     if (!b) return std::nullopt;
-    Measured m = measure(*b, width, richTexts);
+    Measured m = measure(*b, width, measures);
     slot = m.height;
     return m;
   };
@@ -384,7 +386,7 @@ Document Report::run() const {
   doc.page = page;
   for (int p = 0; p < layout.size(); ++p) {
     QList<std::shared_ptr<DrawOp>> ops;
-    Painter painter(*this, ops);
+    Painter painter(*this, measures, ops);
     for (const Slice& s : layout[p]) {
       switch (s.band) {
         case kTitle: painter.drawSlice(*titleBand, *mTitle, s, p + 1, layout.size()); break;

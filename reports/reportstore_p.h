@@ -34,7 +34,6 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 inline double pt(double mm) { return mm * kPointsPerMm; }
 inline QRectF pt(const QRectF& mm) { return {pt(mm.x()), pt(mm.y()), pt(mm.width()), pt(mm.height())}; }
 
-// Built once per style.
 QFont fontOf(const TextStyle& style);
 // A rich-text element's document, `widthPt` wide.
 std::shared_ptr<QTextDocument> richDocument(const QString& columnText, const TextStyle& style, double widthPt);
