@@ -1,5 +1,6 @@
 // Replaying the page store on the screen, a printer or a PDF file.
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -30,11 +31,13 @@ class OpPainter {
   void draw(const DrawOp& op) {
     if (!op.clip.isValid() && !(op.kind == Element::Rich && op.doc)) return drawUnclipped(op);
     const State kept = state_;
+    const double ascent = ascent_;
     p_.save();
     if (op.clip.isValid()) p_.setClipRect(op.clip, Qt::IntersectClip);
     drawUnclipped(op);
     p_.restore();
     state_ = kept;
+    ascent_ = ascent;
   }
 
  private:
@@ -50,7 +53,8 @@ class OpPainter {
         if (op.background.isValid()) p_.fillRect(op.r, op.background);
         useFont(op.font);
         usePen(QPen(op.color));
-        p_.drawText(op.r, op.flags, op.text);
+        if (op.oneLine && op.flags == int(Qt::AlignLeft | Qt::AlignTop)) drawLine(op);
+        else p_.drawText(op.r, op.flags, op.text);
         break;
       case Element::Rich:
         if (op.background.isValid()) p_.fillRect(op.r, op.background);
@@ -58,7 +62,7 @@ class OpPainter {
         else if (!op.text.isEmpty()) {
           useFont(op.font);
           usePen(QPen(op.color));
-          p_.drawText(op.r, Qt::AlignLeft | Qt::AlignTop, op.text);
+          drawLine(op);
         }
         break;
       case Element::Image:
@@ -85,15 +89,23 @@ class OpPainter {
     op.doc->documentLayout()->draw(&p_, ctx);
   }
 
+  // One line from the top-left corner, on its baseline: what a top-left text box would draw,
+  // without laying out a box.
+  void drawLine(const DrawOp& op) { p_.drawText(QPointF(op.r.left(), op.r.top() + ascent_), op.text); }
+
   // Fonts are sized for a 72 dpi device; the painter's scale does the rest.
   void useFont(const QFont& font) {
     if (state_.font && *state_.font == font) return;
     state_.font = font;
-    for (const auto& [stored, scaled] : scaled_)
-      if (stored == font) return p_.setFont(scaled);
+    for (const Scaled& s : scaled_)
+      if (s.stored == font) {
+        ascent_ = s.ascent;
+        return p_.setFont(s.scaled);
+      }
     QFont f = font;
     f.setPointSizeF(font.pointSizeF() * fontScale_);
-    scaled_.append({font, f});
+    ascent_ = QFontMetricsF(f, p_.device()).ascent();
+    scaled_.append({font, f, ascent_});
     p_.setFont(f);
   }
   void usePen(const QPen& pen) {
@@ -109,8 +121,13 @@ class OpPainter {
 
   QPainter& p_;
   const double fontScale_;
+  struct Scaled {
+    QFont stored, scaled;
+    double ascent;
+  };
   State state_;
-  QList<std::pair<QFont, QFont>> scaled_;
+  double ascent_ = 0;  // of the painter's font
+  QList<Scaled> scaled_;
 };
 
 // The lines of a rich text that its clip lets through, one a line.

@@ -150,11 +150,20 @@ struct RichMeasure {
 class Measures {
  public:
   const Face& face(const TextStyle& style) {
+    // Neighbouring elements mostly share a style.
+    if (last_ && style.pt == lastStyle_.pt && style.bold == lastStyle_.bold && style.italic == lastStyle_.italic &&
+        style.underline == lastStyle_.underline && style.family == lastStyle_.family)
+      return *last_;
     const QString key = styleKey(style);
-    if (const auto it = faces_.constFind(key); it != faces_.cend()) return **it;
-    const QFont f = fontOf(style);
-    const QFontMetricsF fm(f, measureDevice());
-    return **faces_.insert(key, std::make_shared<const Face>(Face{f, fm, fm.height(), fm.maxWidth()}));
+    auto it = faces_.constFind(key);
+    if (it == faces_.cend()) {
+      const QFont f = fontOf(style);
+      const QFontMetricsF fm(f, measureDevice());
+      it = faces_.insert(key, std::make_shared<const Face>(Face{f, fm, fm.height(), fm.maxWidth()}));
+    }
+    lastStyle_ = style;
+    last_ = it->get();
+    return *last_;
   }
 
   RichMeasure rich(const QString& text, const TextStyle& style, double widthPt) {
@@ -198,6 +207,8 @@ class Measures {
   }
 
   QHash<QString, std::shared_ptr<const Face>> faces_;
+  TextStyle lastStyle_;
+  const Face* last_ = nullptr;
   QHash<QString, RichMeasure> rich_;
 };
 
@@ -251,15 +262,14 @@ Measured measure(const Band& band, double widthMm, Measures& measures) {
   return m;
 }
 
-// Where an element's drawing may reach, in points; empty when it cannot be told cheaply.
-QRectF textExtent(const Element& e, const QString& text, const QRectF& r, Measures& measures) {
-  if (text.contains(u'\n') || text.contains(u'\r')) return {};
-  const Face& face = measures.face(e.style);
-  const bool wraps = e.grow || e.wrap;
-  double width = text.size() * face.widestGlyph * 1.25;  // bound first, measured only when it matters
-  if (width > r.width() || wraps) width = face.metrics.horizontalAdvance(text);
-  if (wraps && width > r.width()) return e.grow ? r : QRectF();  // grown to its wrapped lines
-  const double height = face.lineHeight;
+bool within(const QRectF& inner, const QRectF& outer) {
+  constexpr double kSlack = 1e-3;
+  return !inner.isEmpty() && inner.left() >= outer.left() - kSlack && inner.right() <= outer.right() + kSlack &&
+         inner.top() >= outer.top() - kSlack && inner.bottom() <= outer.bottom() + kSlack;
+}
+
+// A text's box and its one line of `width` placed by the alignment.
+QRectF lineExtent(const Element& e, const QRectF& r, double width, double height) {
   double x = r.left(), y = r.top();
   if (e.align & Qt::AlignRight) x = r.right() - width;
   else if (e.align & Qt::AlignHCenter) x = r.center().x() - width / 2;
@@ -268,25 +278,34 @@ QRectF textExtent(const Element& e, const QString& text, const QRectF& r, Measur
   return r.united(QRectF(x, y, width, height));
 }
 
-QRectF extentOf(const Element& e, const DrawOp& op, Measures& measures) {
-  const double halfPen = op.pen / 2;
-  switch (e.kind) {
-    case Element::Text: return textExtent(e, op.text, op.r, measures);
-    case Element::Rich: {
-      const QSizeF size = op.doc ? op.doc->size() : QSizeF(op.r.width(), op.lineHeight);
-      return op.r.united(QRectF(op.r.topLeft(), size));
-    }
-    case Element::Image: return op.r;
-    case Element::Line: return op.r.normalized().adjusted(-halfPen, -halfPen, halfPen, halfPen);
-    case Element::Box: return op.r.adjusted(-halfPen, -halfPen, halfPen, halfPen);
-  }
-  return {};
+// Whether a text stays inside `clip` (points). A bound on its width serves first; the text is
+// measured only when the bound does not settle it.
+bool textWithin(const Element& e, const DrawOp& op, const QRectF& clip, Measures& measures) {
+  if (!op.oneLine) return false;
+  const Face& face = measures.face(e.style);
+  if (e.grow || e.wrap)
+    return within(op.r.united(face.metrics.boundingRect(QRectF(op.r.topLeft(), QSizeF(op.r.width(), 1e6)), op.flags,
+                                                        op.text)),
+                  clip);
+  const double bound = op.text.size() * face.widestGlyph * 1.25;
+  if (within(lineExtent(e, op.r, bound, face.lineHeight), clip)) return true;
+  return within(lineExtent(e, op.r, face.metrics.horizontalAdvance(op.text), face.lineHeight), clip);
 }
 
-bool within(const QRectF& inner, const QRectF& outer) {
-  constexpr double kSlack = 1e-3;
-  return !inner.isEmpty() && inner.left() >= outer.left() - kSlack && inner.right() <= outer.right() + kSlack &&
-         inner.top() >= outer.top() - kSlack && inner.bottom() <= outer.bottom() + kSlack;
+// Whether everything the element draws stays inside `clip` (points).
+bool drawnWithin(const Element& e, const DrawOp& op, const QRectF& clip, Measures& measures) {
+  const double halfPen = op.pen / 2;
+  switch (e.kind) {
+    case Element::Text: return textWithin(e, op, clip, measures);
+    case Element::Rich: {
+      const QSizeF size = op.doc ? op.doc->size() : QSizeF(op.r.width(), op.lineHeight);
+      return within(op.r.united(QRectF(op.r.topLeft(), size)), clip);
+    }
+    case Element::Image: return within(op.r, clip);
+    case Element::Line: return within(op.r.normalized().adjusted(-halfPen, -halfPen, halfPen, halfPen), clip);
+    case Element::Box: return within(op.r.adjusted(-halfPen, -halfPen, halfPen, halfPen), clip);
+  }
+  return false;
 }
 
 QString withPageNumbers(const Element& e, int page, int pages) {
@@ -319,6 +338,7 @@ class Painter {
       op->kind = e.kind;
       op->r = pt(r);
       op->text = withPageNumbers(e, page, pages);
+      op->oneLine = std::none_of(op->text.cbegin(), op->text.cend(), [](QChar c) { return c.unicode() < 0x20; });
       op->font = measures_.face(e.style).font;
       op->color = e.style.color;
       op->background = e.background;
@@ -328,7 +348,7 @@ class Painter {
       op->lineHeight = m.rich[i].height;
       op->pen = pt(e.penMm);
       // Only what may reach past its slice of the band is clipped.
-      if (!within(extentOf(e, *op, measures_), clip)) op->clip = clip;
+      if (!drawnWithin(e, *op, clip, measures_)) op->clip = clip;
       ops_ << op;
     }
   }

@@ -21,6 +21,7 @@ struct DrawOp {
   QColor color = Qt::black;
   QColor background;
   int flags = 0;
+  bool oneLine = false;  // text without line ends, tabs or other control characters
   QImage image;
   // Rich: the laid-out document; none for a plain text that fits one line, drawn as `text`.
   std::shared_ptr<QTextDocument> doc;
