@@ -1,13 +1,19 @@
 #include "eventtext.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace vd::calendar {
 
+// The lines go into the box's document in one edit block: the box lays its text out once when
+// the block closes, not after every line.
 void showEventLines(QTextEdit* box, const QList<EventLine>& lines) {
   box->clear();
-  QTextCursor cursor(box->document());
+  QTextDocument* doc = box->document();
+  doc->setUndoRedoEnabled(false);  // a read-only box has nothing to undo
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
   bool firstLine = true;
   for (const EventLine& line : lines) {
     QTextCharFormat format;
@@ -18,6 +24,7 @@ void showEventLines(QTextEdit* box, const QList<EventLine>& lines) {
     cursor.insertText(line.text, format);
     firstLine = false;
   }
+  cursor.endEditBlock();
   box->moveCursor(QTextCursor::Start);
 }
 

@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "refusedvalue.h"
+#include "rowsort.h"
 
 #include <algorithm>
 
@@ -169,9 +170,7 @@ void DataSet::rebuildView() {
   const bool useFilter = filtered_ && rowFilter_.has_value();
   for (int i = 0; i < rows_.size(); ++i)
     if (i == insertedBase_ || !useFilter || rowFilter_->accepts(rows_[i])) view_ << i;
-  if (!sortKeys_.isEmpty())
-    std::stable_sort(view_.begin(), view_.end(),
-                     [this](int a, int b) { return rowLess(rows_[a], rows_[b], sortKeys_); });
+  sortRows(view_, rows_, sortKeys_);
 }
 
 int DataSet::viewRowOfBase(int base) const { return base < 0 ? -1 : int(view_.indexOf(base)); }

@@ -1,10 +1,12 @@
 // Replaying the page store on the screen, a printer or a PDF file.
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <optional>
 
 #include "reportengine.h"
 #include "reportstore_p.h"
@@ -20,47 +22,121 @@ int Document::pageCount() const { return int(pages_.size()); }
 
 namespace {
 
-void paintOp(QPainter& p, const DrawOp& op) {
-  p.save();
-  if (op.clip.isValid()) p.setClipRect(op.clip, Qt::IntersectClip);
-  switch (op.kind) {
-    case Element::Text: {
-      if (op.background.isValid()) p.fillRect(op.r, op.background);
-      // Fonts are sized for a 72 dpi device; the painter's scale does the rest.
-      QFont f = op.font;
-      f.setPointSizeF(op.font.pointSizeF() * 72.0 / p.device()->logicalDpiY());
-      p.setFont(f);
-      p.setPen(op.color);
-      p.drawText(op.r, op.flags, op.text);
-      break;
-    }
-    case Element::Rich: {
-      if (op.background.isValid()) p.fillRect(op.r, op.background);
-      p.translate(op.r.topLeft());
-      QAbstractTextDocumentLayout::PaintContext ctx;
-      ctx.palette.setColor(QPalette::Text, op.color);
-      if (op.clip.isValid()) ctx.clip = op.clip.translated(-op.r.topLeft());
-      op.doc->documentLayout()->draw(&p, ctx);
-      break;
-    }
-    case Element::Image:
-      if (!op.image.isNull()) p.drawImage(op.r, op.image);
-      break;
-    case Element::Line:
-      p.setPen(QPen(op.color, op.pen));
-      p.drawLine(op.r.topLeft(), op.r.bottomRight());
-      break;
-    case Element::Box:
-      p.setPen(op.pen > 0 ? QPen(op.color, op.pen) : QPen(Qt::NoPen));
-      p.setBrush(op.background.isValid() ? QBrush(op.background) : QBrush(Qt::NoBrush));
-      p.drawRect(op.r);
-      break;
+// Replays a page's drawings, setting the painter's font, pen and brush only when they change;
+// only a drawing that may reach past its slice of the band is clipped (with its own save).
+class OpPainter {
+ public:
+  explicit OpPainter(QPainter& p) : p_(p), fontScale_(72.0 / p.device()->logicalDpiY()) {}
+
+  void draw(const DrawOp& op) {
+    if (!op.clip.isValid() && !(op.kind == Element::Rich && op.doc)) return drawUnclipped(op);
+    const State kept = state_;
+    const double ascent = ascent_;
+    p_.save();
+    if (op.clip.isValid()) p_.setClipRect(op.clip, Qt::IntersectClip);
+    drawUnclipped(op);
+    p_.restore();
+    state_ = kept;
+    ascent_ = ascent;
   }
-  p.restore();
-}
+
+ private:
+  struct State {
+    std::optional<QFont> font;  // as stored in the drawing, before the device's scaling
+    std::optional<QPen> pen;
+    std::optional<QBrush> brush;
+  };
+
+  void drawUnclipped(const DrawOp& op) {
+    switch (op.kind) {
+      case Element::Text:
+        if (op.background.isValid()) p_.fillRect(op.r, op.background);
+        useFont(op.font);
+        usePen(QPen(op.color));
+        if (op.oneLine && op.flags == int(Qt::AlignLeft | Qt::AlignTop)) drawLine(op);
+        else p_.drawText(op.r, op.flags, op.text);
+        break;
+      case Element::Rich:
+        if (op.background.isValid()) p_.fillRect(op.r, op.background);
+        if (op.doc) drawDocument(op);
+        else if (!op.text.isEmpty()) {
+          useFont(op.font);
+          usePen(QPen(op.color));
+          drawLine(op);
+        }
+        break;
+      case Element::Image:
+        if (!op.image.isNull()) p_.drawImage(op.r, op.image);
+        break;
+      case Element::Line:
+        usePen(QPen(op.color, op.pen));
+        p_.drawLine(op.r.topLeft(), op.r.bottomRight());
+        break;
+      case Element::Box:
+        usePen(op.pen > 0 ? QPen(op.color, op.pen) : QPen(Qt::NoPen));
+        useBrush(op.background.isValid() ? QBrush(op.background) : QBrush(Qt::NoBrush));
+        p_.drawRect(op.r);
+        break;
+    }
+  }
+
+  // Inside the caller's save: the document's layout sets what it needs.
+  void drawDocument(const DrawOp& op) {
+    p_.translate(op.r.topLeft());
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, op.color);
+    if (op.clip.isValid()) ctx.clip = op.clip.translated(-op.r.topLeft());
+    op.doc->documentLayout()->draw(&p_, ctx);
+  }
+
+  // One line from the top-left corner, on its baseline: what a top-left text box would draw,
+  // without laying out a box.
+  void drawLine(const DrawOp& op) { p_.drawText(QPointF(op.r.left(), op.r.top() + ascent_), op.text); }
+
+  // Fonts are sized for a 72 dpi device; the painter's scale does the rest.
+  void useFont(const QFont& font) {
+    if (state_.font && *state_.font == font) return;
+    state_.font = font;
+    for (const Scaled& s : scaled_)
+      if (s.stored == font) {
+        ascent_ = s.ascent;
+        return p_.setFont(s.scaled);
+      }
+    QFont f = font;
+    f.setPointSizeF(font.pointSizeF() * fontScale_);
+    ascent_ = QFontMetricsF(f, p_.device()).ascent();
+    scaled_.append({font, f, ascent_});
+    p_.setFont(f);
+  }
+  void usePen(const QPen& pen) {
+    if (state_.pen && *state_.pen == pen) return;
+    state_.pen = pen;
+    p_.setPen(pen);
+  }
+  void useBrush(const QBrush& brush) {
+    if (state_.brush && *state_.brush == brush) return;
+    state_.brush = brush;
+    p_.setBrush(brush);
+  }
+
+  QPainter& p_;
+  const double fontScale_;
+  struct Scaled {
+    QFont stored, scaled;
+    double ascent;
+  };
+  State state_;
+  double ascent_ = 0;  // of the painter's font
+  QList<Scaled> scaled_;
+};
 
 // The lines of a rich text that its clip lets through, one a line.
 QString linesWithin(const DrawOp& op) {
+  if (!op.doc) {
+    const double middle = op.r.top() + op.lineHeight / 2;
+    const bool shown = !op.clip.isValid() || (middle >= op.clip.top() && middle <= op.clip.bottom());
+    return shown ? op.text : QString();
+  }
   QStringList out;
   for (QTextBlock b = op.doc->begin(); b.isValid(); b = b.next()) {
     const QRectF br = op.doc->documentLayout()->blockBoundingRect(b);
@@ -81,7 +157,8 @@ void Document::paint(QPainter& painter, int index, double scale) const {
   if (index < 0 || index >= pages_.size()) return;
   painter.save();
   painter.scale(scale, scale);
-  for (const auto& op : pages_[index]) paintOp(painter, *op);
+  OpPainter ops(painter);
+  for (const auto& op : pages_[index]) ops.draw(*op);
   painter.restore();
 }
 
@@ -101,7 +178,7 @@ QStringList Document::texts(int index) const {
   if (index >= 0 && index < pages_.size())
     for (const auto& op : pages_[index]) {
       if (op->kind == Element::Text && !op->text.isEmpty()) found.append({op->r.topLeft(), op->text});
-      if (op->kind == Element::Rich && op->doc && !op->doc->isEmpty()) {
+      if (op->kind == Element::Rich && (op->doc ? !op->doc->isEmpty() : !op->text.isEmpty())) {
         const QString shown = linesWithin(*op);
         if (!shown.isEmpty()) found.append({op->r.topLeft(), shown});
       }

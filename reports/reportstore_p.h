@@ -21,8 +21,11 @@ struct DrawOp {
   QColor color = Qt::black;
   QColor background;
   int flags = 0;
+  bool oneLine = false;  // text without line ends, tabs or other control characters
   QImage image;
+  // Rich: the laid-out document; none for a plain text that fits one line, drawn as `text`.
   std::shared_ptr<QTextDocument> doc;
+  double lineHeight = 0;  // points: the one line of a rich text without document
   double pen = 0;  // points
 };
 

@@ -198,7 +198,8 @@ QString TfRechPl::resultSql(int idfamille, int idgenre, int idsgenre, Params& pa
   if (cStk->currentText() == kInCollection) where << "plante.stk = 1";
   if (cStk->currentText() == kOutOfCollection) where << "plante.stk = 0";
   if (!where.isEmpty()) sql += " WHERE " + where.join(" and ");
-  return sql;
+  // The server sends the rows in the grid's default order, so the client finds them sorted.
+  return sql + " ORDER BY " + QString(kDefaultOrder).replace(';', ',');
 }
 
 void TfRechPl::bRechClick() {

@@ -1,56 +1,79 @@
-// Measures the month calendar with N day events in the displayed month (and N in the next):
-//   - opening the window (both queries read, 42 cells laid out);
-//   - picking another day of the month (cells redrawn from the loaded rows, nothing read);
-//   - picking a day of the next month (both queries read again).
-// Usage: bench_calendar [events per month ...] [runs]   (default: 30 300 3000, 5 runs)
+// The month calendar with N day events in the displayed month (and N in the next), against the
+// bare cost of its two SELECTs (day events, month events) through the C API:
+//   - opening the window on the month (both queries read, every day's text built);
+//   - going to the next month (both queries read again, the cells refilled);
+//   - picking another day of the month (cells refilled from the loaded rows, nothing read).
+// Usage: bench_calendar [events per month ...] [runs]   (default: 300 3000 10000, 5 runs)
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QElapsedTimer>
-#include <QTextStream>
-#include <algorithm>
 
+#include "baredb.h"
+#include "benchsupport.h"
+#include "calendarrules.h"
 #include "shell.h"
 #include "tdata.h"
 #include "testservices.h"
 #include "tfcalendar.h"
 
+using namespace vd::bench;
+
 namespace {
 
-double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
-
+// Rows go in batches of 500 to keep the generation short; the measured part is the reading.
 void generate(vd::Connection& db, const QDate& month, int events) {
   db.execText("delete from calendrier");
   db.startTransaction();
-  for (const QDate& m : {month, month.addMonths(1)})
+  QStringList values;
+  for (const QDate& m : {month, month.addMonths(1)}) {
     for (int i = 0; i < events; ++i) {
       const QDate day(m.year(), m.month(), 1 + i % m.daysInMonth());
-      db.exec("insert into calendrier (ev_mois, dat, annee, mois, typ, titre) values (0, :d, :a, :m, :t, :ti)",
-              {{"d", day}, {"a", day.year()}, {"m", day.month()}, {"t", 1 + i % 3},
-               {"ti", QString("Évènement %1").arg(i)}});
+      values << QString("(0,'%1',%2,%3,%4,'%5','Évènement %6')")
+                    .arg(day.toString(Qt::ISODate))
+                    .arg(day.year())
+                    .arg(day.month())
+                    .arg(1 + i % 3)
+                    .arg(QString("%1:%2").arg(8 + i % 10, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')))
+                    .arg(i);
+      if (values.size() == 500 || i == events - 1) {
+        db.execText("insert into calendrier (ev_mois, dat, annee, mois, typ, heure, titre) values " + values.join(','));
+        values.clear();
+      }
     }
+    // The month's own events: a tenth of the day events.
+    QStringList tasks;
+    for (int i = 0; i < std::max(1, events / 10); ++i)
+      tasks << QString("(1,'%1',%2,%3,3,'Tâche %4')").arg(m.toString(Qt::ISODate)).arg(m.year()).arg(m.month()).arg(i);
+    db.execText("insert into calendrier (ev_mois, dat, annee, mois, typ, titre) values " + tasks.join(','));
+  }
   db.commit();
+}
+
+QByteArray literalSql(QString sql, const QList<std::pair<QString, QString>>& values) {
+  for (const auto& [name, literal] : values) sql.replace(":" + name, literal);
+  return sql.toUtf8();
+}
+
+// The window's two statements for the month of `day`, with their values written in.
+double bareMonth(BareDb& bare, const QDate& day, qint64& sink) {
+  const QDate first(day.year(), day.month(), 1);
+  const QDate last = first.addDays(first.daysInMonth() - 1);
+  const QByteArray days = literalSql(vd::calendar::dayEventsSql(), {{"debut", "'" + first.toString(Qt::ISODate) + "'"},
+                                                                     {"fin", "'" + last.toString(Qt::ISODate) + "'"}});
+  const QByteArray months = literalSql(vd::calendar::monthEventsSql(),
+                                       {{"annee", QString::number(day.year())}, {"mois", QString::number(day.month())}});
+  return timeMs([&] { sink += bare.read(days) + bare.read(months); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QList<int> sizes;
   int runs = 5;
   for (int i = 1; i < argc; ++i) sizes << QString(argv[i]).toInt();
   if (sizes.size() > 1) runs = sizes.takeLast();
-  if (sizes.isEmpty()) sizes = {30, 300, 3000};
+  if (sizes.isEmpty()) sizes = {300, 3000, 10000};
 
   vd::test::TempProgramDir dir;
   vd::test::TestServices ts;
@@ -62,34 +85,38 @@ int main(int argc, char** argv) {
   vd::Navigation nav;
   vd::AppContext ctx{&settings, &ts.services, &data, nullptr, &nav};
   const QDate today = ts.clock.today();
+  BareDb bare("plantes");
+  qint64 sink = 0;
 
-  QTextStream out(stdout);
-  out << "events/month  open(ms)  pick day(ms)  next month(ms)  statements(pick/next)\n";
   for (int events : sizes) {
     generate(data.connection(), today, events);
-    QList<double> open, pick, next;
-    quint64 pickStatements = 0, nextStatements = 0;
+    QList<double> open, openBare, next, nextBare, pick;
     for (int r = 0; r < runs; ++r) {
       TfCalendar* w = nullptr;
-      open << timeMs([&] { w = new TfCalendar(ctx); });
-      w->resize(1280, 800);
-      w->show();
-      const quint64 before = data.connection().statementCount();
-      pick << timeMs([&] { w->Calendar1->setSelectedDate(today.addDays(today.day() < 20 ? 5 : -5)); });
-      const quint64 afterPick = data.connection().statementCount();
-      next << timeMs([&] { w->Calendar1->setSelectedDate(today.addMonths(1)); });
-      pickStatements = afterPick - before;
-      nextStatements = data.connection().statementCount() - afterPick;
+      openBare << bareMonth(bare, today, sink);
+      open << timeMs([&] {
+        w = new TfCalendar(ctx);
+        w->resize(1280, 800);
+        w->show();
+        QApplication::processEvents();
+      });
+      pick << timeMs([&] {
+        w->Calendar1->setSelectedDate(today.addDays(today.day() < 20 ? 5 : -5));
+        QApplication::processEvents();
+      });
+      nextBare << bareMonth(bare, today.addMonths(1), sink);
+      next << timeMs([&] {
+        w->Calendar1->setSelectedDate(today.addMonths(1));
+        QApplication::processEvents();
+      });
       delete w;
     }
-    out << QString("%1  %2  %3  %4  %5/%6\n")
-               .arg(events, 12)
-               .arg(median(open), 8, 'f', 1)
-               .arg(median(pick), 12, 'f', 1)
-               .arg(median(next), 14, 'f', 1)
-               .arg(pickStatements)
-               .arg(nextStatements);
-    out.flush();
+    printLine(QString("calendar open, %1 events/month").arg(events), open, openBare);
+    printLine(QString("calendar next month, %1 events/month").arg(events), next, nextBare);
+    QTextStream(stdout) << QString("calendar pick a day of the month, %1 events/month: program %2 ms, nothing read\n")
+                               .arg(events)
+                               .arg(median(pick), 0, 'f', 1);
   }
+  QTextStream(stdout) << "(checksum " << sink << ")\n";
   return 0;
 }

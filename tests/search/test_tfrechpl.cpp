@@ -24,6 +24,7 @@ class TestTfRechPl : public QObject {
   void doubleClickChoosesThePlant_data();
   void doubleClickChoosesThePlant();
   void titleClickSorts();
+  void titleClickKeepsTheRowsAndReadsNothing();
   void initialiseClearsEverything();
 
  private:
@@ -54,6 +55,21 @@ class TestTfRechPl : public QObject {
                       f = columnTexts(d.lResult, "");
     for (int i = 0; i < e.size(); ++i) out << (g[i] + " " + e[i] + f[i]).trimmed();
     return out;
+  }
+
+  // Every row as the grid shows it, all shown columns joined.
+  static QStringList shownRows(const TfRechPl& d) {
+    QStringList out;
+    for (const QString& title : shownTitles(d.lResult)) {
+      const QStringList column = columnTexts(d.lResult, title);
+      out.resize(column.size());
+      for (int i = 0; i < column.size(); ++i) out[i] += column[i] + "|";
+    }
+    return out;
+  }
+  static QStringList sorted(QStringList rows) {
+    rows.sort();
+    return rows;
   }
 
   SearchDb db_;
@@ -192,6 +208,29 @@ void TestTfRechPl::titleClickSorts() {
     QCOMPARE(columnTexts(d.lResult, "Espèce").last(), QString("Rubrum"));
     clickTitle(d.lResult, "Espèce");
     QCOMPARE(names(d), QStringList({"Cattleya rubra*", "Cattleya Rubrum*", "Laelia rubra"}));
+    d.reject();
+  });
+}
+
+void TestTfRechPl::titleClickKeepsTheRowsAndReadsNothing() {
+  search([&](TfRechPl& d) {
+    d.cStk->setFocus();
+    QTest::keyClick(d.cStk, Qt::Key_Down);
+    QTest::keyClick(d.cStk, Qt::Key_Down);  // "Toutes"
+    press(d.bRech);
+    const QStringList byName = shownRows(d);
+    QCOMPARE(byName.size(), 5);
+    const quint64 sent = db_.db().statementCount();
+    for (const QString& title : {QString("N°"), QString("Date acquisition"), QString("Type")}) {
+      clickTitle(d.lResult, title);
+      QCOMPARE(sorted(shownRows(d)), sorted(byName));
+    }
+    clickTitle(d.lResult, "N°");
+    QVERIFY(shownRows(d) != byName);
+    clickTitle(d.lResult, "Variété");
+    QCOMPARE(shownRows(d), byName);
+    QCOMPARE(d.qte->text(), QString("4 fiches"));
+    QCOMPARE(db_.db().statementCount(), sent);
     d.reject();
   });
 }
