@@ -179,6 +179,9 @@ void TfImpListe::buildLayout() {
   bAfficher->setDefault(true);
   bImp = button("bImp", "Imprimer / Aperçu ", "Aperçu avant impression / Imprimer");
   bExport = button("bExport", "Exporter", "Générer un fichier Excel");
+  bEtiquettes = button("bEtiquettes", "Étiquettes",
+                       "Imprimer les étiquettes des plantes sélectionnées dans le tableau (de toutes quand aucune "
+                       "n'est sélectionnée)");
   bInit = button("bInit", "Initialiser ", "Initialiser les critères de sélection");
   bAnnul = button("bAnnul", "Annuler", "Annuler la recherche");
   qte = named(new QLabel(content), "qte");
@@ -192,6 +195,7 @@ void TfImpListe::buildLayout() {
       "Cliquez sur le titre d'une colonne pour trier par cette colonne, double cliquez sur une ligne pour "
       "sélectionner la fiche");
   lResult->setMinimumHeight(260);
+  lResult->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several plants for their labels
   v->addWidget(lResult, 1);
   Panel1->setWidget(content);
   outer->addWidget(Panel1);
@@ -199,6 +203,7 @@ void TfImpListe::buildLayout() {
   vd::connectHandler(bAfficher, &QPushButton::clicked, this, &TfImpListe::bAfficherClick);
   vd::connectHandler(bImp, &QPushButton::clicked, this, &TfImpListe::bImpClick);
   vd::connectHandler(bExport, &QPushButton::clicked, this, &TfImpListe::bExportClick);
+  vd::connectHandler(bEtiquettes, &QPushButton::clicked, this, &TfImpListe::bEtiquettesClick);
   vd::connectHandler(bInit, &QPushButton::clicked, this, &TfImpListe::bInitClick);
   vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfImpListe::bAnnulClick);
   vd::connectHandler(lResult, &vd::ListeGrid::titleClicked, this, &TfImpListe::lResultTitleButtonClick);
