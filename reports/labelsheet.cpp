@@ -34,11 +34,17 @@ QStringList detailLines(const Plant& p, const Content& c) {
   return lines;
 }
 
-// Genus and species in italics, the variety upright after them.
-void drawName(report::Band& b, const QRectF& line, const Plant& p, const report::TextStyle& style) {
+// Genus and species in italics, the variety upright after them; a long name takes a smaller
+// type (down to 60 %) before it is cut at the label's edge.
+void drawName(report::Band& b, const QRectF& line, const Plant& p, report::TextStyle style) {
   report::TextStyle italic = style;
   italic.italic = true;
   const QString latin = (p.genre + " " + p.esp).simplified();
+  const double needed = widthMm(latin + " ", italic) + widthMm(p.var.simplified(), style);
+  if (needed > line.width()) {
+    style.pt *= std::max(0.6, line.width() / needed);
+    italic.pt = style.pt;
+  }
   b.text(line, latin, italic);
   const QString var = p.var.simplified();
   if (var.isEmpty()) return;
