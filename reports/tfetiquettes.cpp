@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "dialogbuttons.h"
 #include "handlers.h"
 #include "inifile.h"
 #include "reportpreview.h"
@@ -79,17 +80,8 @@ void TfEtiquettes::buildLayout() {
   lPlantes = new QLabel(this);
   lPlantes->setObjectName("lPlantes");
   v->addWidget(lPlantes);
-  auto* buttons = new QHBoxLayout;
-  bOk = new QPushButton("OK", this);
-  bOk->setObjectName("bOk");
-  bOk->setDefault(true);
+  vd::report::addOkCancel(v, this, bOk, bAnnul);
   bOk->setToolTip("Aperçu avant impression / Imprimer");
-  bAnnul = new QPushButton("Annuler", this);
-  bAnnul->setObjectName("bAnnul");
-  buttons->addStretch();
-  buttons->addWidget(bOk);
-  buttons->addWidget(bAnnul);
-  v->addLayout(buttons);
 }
 
 QWidget* TfEtiquettes::buildStock() {
