@@ -31,6 +31,7 @@
 #include "searchdialogs.h"
 #include "services.h"
 #include "settings.h"
+#include "sheetlabels.h"
 #include "tdata.h"
 #include "windowstyle.h"
 
@@ -76,6 +77,7 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   wireRecordRules();
   wireQueries();
   qApp->installEventFilter(this);
+  vd::installSheetLabels(*this);
   FormCreate();
 }
 

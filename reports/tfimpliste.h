@@ -32,6 +32,8 @@ class TfImpListe : public QDialog {
   void bAfficherClick();
   void bImpClick();
   void bExportClick();
+  // Pot labels of the plants selected in the grid, of every plant listed when none is.
+  void bEtiquettesClick();
   void bInitClick();
   void bAnnulClick();
   void cGenreEnter();
@@ -57,6 +59,7 @@ class TfImpListe : public QDialog {
   QRadioButton *r1 = nullptr, *r2 = nullptr, *r3 = nullptr;
   QLineEdit* cTempMini = nullptr;
   QPushButton *bAfficher = nullptr, *bImp = nullptr, *bExport = nullptr, *bInit = nullptr, *bAnnul = nullptr;
+  QPushButton* bEtiquettes = nullptr;
   QLabel* qte = nullptr;
   QLabel* lFichier = nullptr;  // where the last export went
   QPushButton* bDossier = nullptr;

@@ -174,6 +174,7 @@ void TfImpListe::buildLayout() {
       "Cliquez sur le titre d'une colonne pour trier par cette colonne, double cliquez sur une ligne pour "
       "sélectionner la fiche");
   lResult->setMinimumHeight(200);
+  lResult->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several plants for their labels
   v->addWidget(lResult, 1);
   Panel1->setWidget(content);
   outer->addWidget(Panel1, 1);
@@ -191,6 +192,9 @@ void TfImpListe::buildLayout() {
   bAfficher->setDefault(true);
   bImp = button("bImp", "Imprimer / Aperçu ", "Aperçu avant impression / Imprimer");
   bExport = button("bExport", "Exporter", "Générer un fichier Excel");
+  bEtiquettes = button("bEtiquettes", "Étiquettes",
+                       "Imprimer les étiquettes des plantes sélectionnées dans le tableau (de toutes quand aucune "
+                       "n'est sélectionnée)");
   bInit = button("bInit", "Initialiser ", "Initialiser les critères de sélection");
   bAnnul = button("bAnnul", "Annuler", "Annuler la recherche");
   qte = named(new QLabel(this), "qte");
@@ -207,6 +211,7 @@ void TfImpListe::buildLayout() {
   vd::connectHandler(bAfficher, &QPushButton::clicked, this, &TfImpListe::bAfficherClick);
   vd::connectHandler(bImp, &QPushButton::clicked, this, &TfImpListe::bImpClick);
   vd::connectHandler(bExport, &QPushButton::clicked, this, &TfImpListe::bExportClick);
+  vd::connectHandler(bEtiquettes, &QPushButton::clicked, this, &TfImpListe::bEtiquettesClick);
   vd::connectHandler(bInit, &QPushButton::clicked, this, &TfImpListe::bInitClick);
   vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfImpListe::bAnnulClick);
   vd::connectHandler(bDossier, &QPushButton::clicked, this, &TfImpListe::bDossierClick);

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "dialogbuttons.h"
 #include "handlers.h"
 #include "reportengine.h"
 #include "services.h"
@@ -46,16 +47,7 @@ void TfImpPl::buildLayout() {
   cFlor = check("cFlor", "Tableau floraisons");
   cRempot = check("cRempot", "Tableau rempotages");
   cHisto = check("cHisto", "Tableau autres évènements");
-  auto* buttons = new QHBoxLayout;
-  bOk = new QPushButton("OK", this);
-  bOk->setObjectName("bOk");
-  bOk->setDefault(true);
-  bAnnul = new QPushButton("Annuler", this);
-  bAnnul->setObjectName("bAnnul");
-  buttons->addStretch();
-  buttons->addWidget(bOk);
-  buttons->addWidget(bAnnul);
-  v->addLayout(buttons);
+  vd::report::addOkCancel(v, this, bOk, bAnnul);
 }
 
 void TfImpPl::SetId(int idpl) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "handlers.h"
+#include "labelscan.h"
 #include "resultgrid.h"
 #include "services.h"
 #include "shell.h"
@@ -61,6 +62,11 @@ TfRechPl::TfRechPl(AppContext& ctx, QWidget* parent)
   connectHandler(cGenre, &QComboBox::activated, this, [this](int i) { qGenre.moveTo(i); });
   connectHandler(lResult, &ResultGrid::titleClicked, this, &TfRechPl::lResultTitleButtonClick);
   connectHandler(lResult, &ResultGrid::rowDoubleClicked, this, &TfRechPl::lResultDblClick);
+  // A scanned pot label chooses its plant as a double-click does.
+  watchLabelScans(this, ctx_, [this](int idplante) {
+    ctx_.nav->IdPlanteCible = idplante;
+    accept();
+  });
 }
 
 QComboBox* TfRechPl::lookup(Query& list, const QString& field, const QString& name) {
