@@ -61,12 +61,7 @@ TfCalFlor::TfCalFlor(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), ct
   setWindowTitle("Calendrier des floraisons");
   setWindowIcon(icone());
   setAttribute(Qt::WA_DeleteOnClose);
-  const vd::ClassQueries cq = vd::classQueries(ctx_.data->connection(), this);
-  qFamille = cq.famille;
-  qGenre = cq.genre;
-  qGenre2 = cq.genre2;
-  qSGenre = cq.sgenre;
-  qSGenre2 = cq.sgenre2;
+  cq_ = vd::classQueries(ctx_.data->connection(), this);
 
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(4, 4, 4, 4);
@@ -92,19 +87,12 @@ QWidget* TfCalFlor::buildCriteria() {
   auto* g = new QGridLayout(box);
   g->setContentsMargins(4, 2, 4, 2);
   auto lookup = [box](const char* name, vd::DataSet* list, const char* key, const char* shown) {
-    auto* c = new vd::LookupCombo(box);
-    c->setObjectName(name);
-    c->setLookup(list, key, shown);
-    c->setKeyValue(QVariant());
+    vd::LookupCombo* c = vd::lookupList(box, name, list, key, shown);
     c->setMinimumWidth(140);
     return c;
   };
   auto pick = [box](const char* name, const QStringList& items, int initial) {
-    auto* c = new QComboBox(box);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setCurrentIndex(initial);
-    return c;
+    return vd::pickList(box, name, items, initial);
   };
   auto year = [box](const char* name) {
     auto* e = new QLineEdit(box);
@@ -114,9 +102,9 @@ QWidget* TfCalFlor::buildCriteria() {
     e->setFixedWidth(60);
     return e;
   };
-  cFam = lookup("cFam", qFamille, "idfamille", "lib_fam");
-  cGenre = lookup("cGenre", qGenre2, "idgenre", "lib_genr");
-  cSGenre = lookup("cSGenre", qSGenre2, "idsgenre", "lib_sg");
+  cFam = lookup("cFam", cq_.famille, "idfamille", "lib_fam");
+  cGenre = lookup("cGenre", cq_.genre2, "idgenre", "lib_genr");
+  cSGenre = lookup("cSGenre", cq_.sgenre2, "idsgenre", "lib_sg");
   cType = pick("cType", kTypes, -1);
   cStk = pick("cStk", {"Plantes dans ma collection", "Plantes hors collection", "Toutes"}, 0);
   cAn1 = year("cAn1");
@@ -184,10 +172,10 @@ bool TfCalFlor::eventFilter(QObject* watched, QEvent* event) {
   return vd::clearListOnDelete(watched, event) || QWidget::eventFilter(watched, event);
 }
 
-void TfCalFlor::cGenreEnter() { vd::followParent(cFam, cGenre, qGenre, qGenre2, "idfamille", "idgenre", "lib_genr"); }
+void TfCalFlor::cGenreEnter() { vd::followParent(cFam, cGenre, cq_.genre, cq_.genre2, "idfamille", "idgenre", "lib_genr"); }
 
 void TfCalFlor::cSGenreEnter() {
-  vd::followParent(cGenre, cSGenre, qSGenre, qSGenre2, "idgenre", "idsgenre", "lib_sg");
+  vd::followParent(cGenre, cSGenre, cq_.sgenre, cq_.sgenre2, "idgenre", "idsgenre", "lib_sg");
 }
 
 Filtre TfCalFlor::filtre() const {

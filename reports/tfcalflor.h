@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "florchart.h"
+#include "listecommun.h"
 
 class QComboBox;
 class QLabel;
@@ -15,7 +16,6 @@ class QToolButton;
 namespace vd {
 struct AppContext;
 class LookupCombo;
-class Query;
 }  // namespace vd
 
 class TfCalFlor : public QWidget {
@@ -38,7 +38,6 @@ class TfCalFlor : public QWidget {
   void cGenreEnter();
   void cSGenreEnter();
 
-  vd::Query *qFamille = nullptr, *qGenre = nullptr, *qGenre2 = nullptr, *qSGenre = nullptr, *qSGenre2 = nullptr;
   vd::LookupCombo *cFam = nullptr, *cGenre = nullptr, *cSGenre = nullptr;
   QComboBox *cType = nullptr, *cStk = nullptr, *cTri = nullptr;
   QLineEdit *cAn1 = nullptr, *cAn2 = nullptr;
@@ -59,4 +58,5 @@ class TfCalFlor : public QWidget {
   QString criteresEnMots() const;
 
   vd::AppContext& ctx_;
+  vd::ClassQueries cq_{};
 };

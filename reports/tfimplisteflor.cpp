@@ -44,18 +44,10 @@ void TfImpListeFlor::buildLayout() {
   box->setObjectName("GroupBox1");
   auto* g = new QGridLayout(box);
   auto lookup = [box](const char* name, vd::DataSet* list, const char* key, const char* shown) {
-    auto* c = new vd::LookupCombo(box);
-    c->setObjectName(name);
-    c->setLookup(list, key, shown);
-    c->setKeyValue(QVariant());
-    return c;
+    return vd::lookupList(box, name, list, key, shown);
   };
   auto pick = [box](const char* name, const QStringList& items, int initial) {
-    auto* c = new QComboBox(box);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setCurrentIndex(initial);
-    return c;
+    return vd::pickList(box, name, items, initial);
   };
   cFam = lookup("cFam", qFamille, "idfamille", "lib_fam");
   cGenre = lookup("cGenre", qGenre2, "idgenre", "lib_genr");

@@ -9,25 +9,14 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "shell.h"
-#include "tdata.h"
-#include "testservices.h"
+#include "benchdb.h"
+#include "benchtools.h"
 #include "tfcalendar.h"
 
 namespace {
 
-double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
+using vd::bench::median;
+using vd::bench::timeMs;
 
 void generate(vd::Connection& db, const QDate& month, int events) {
   db.execText("delete from calendrier");
@@ -52,16 +41,10 @@ int main(int argc, char** argv) {
   if (sizes.size() > 1) runs = sizes.takeLast();
   if (sizes.isEmpty()) sizes = {30, 300, 3000};
 
-  vd::test::TempProgramDir dir;
-  vd::test::TestServices ts;
-  vd::Settings settings;
-  settings.DirAppli = dir.path();
-  settings.DirData = "data/";
-  TData data(settings, ts.services);
-  data.Connect();
-  vd::Navigation nav;
-  vd::AppContext ctx{&settings, &ts.services, &data, nullptr, &nav};
-  const QDate today = ts.clock.today();
+  vd::bench::BenchDb bench;
+  TData& data = *bench.data;
+  vd::AppContext& ctx = bench.ctx;
+  const QDate today = bench.ts.clock.today();
 
   QTextStream out(stdout);
   out << "events/month  open(ms)  pick day(ms)  next month(ms)  statements(pick/next)\n";

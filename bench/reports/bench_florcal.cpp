@@ -12,40 +12,22 @@
 #include <algorithm>
 #include <thread>
 
+#include "benchdb.h"
+#include "benchtools.h"
 #include "florcalsql.h"
-#include "shell.h"
-#include "tdata.h"
-#include "testservices.h"
 #include "tfcalflor.h"
 #include "welcomeflor.h"
 
 namespace {
 
-double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
+using vd::bench::median;
+using vd::bench::timeMs;
 
 // Ten years up to last year, one flowering a year at a month of the plant's own, a few without
 // end or with a stem date only; a third of the plants have flowered this year already.
 void generate(vd::Connection& db, int plants, const QDate& today) {
   db.startTransaction();
-  for (int f = 1; f <= 10; ++f)
-    db.exec("INSERT INTO famille (idfamille, lib_fam) VALUES (:id, :n)", {{"id", f}, {"n", QString("Famille %1").arg(f)}});
-  for (int g = 1; g <= 200; ++g) {
-    db.exec("INSERT INTO genre (idgenre, idfamille, lib_genr) VALUES (:id, :f, :n)",
-            {{"id", g}, {"f", (g - 1) % 10 + 1}, {"n", QString("Genre%1").arg(g, 3, 10, QChar('0'))}});
-    db.exec("INSERT INTO sousgenre (idsgenre, idfamille, idgenre, lib_sg) VALUES (:id, :f, :g, 'Botanique')",
-            {{"id", g}, {"f", (g - 1) % 10 + 1}, {"g", g}});
-  }
+  vd::bench::generateClassification(db);
   QStringList values, flowers;
   auto flush = [&](bool last) {
     if (values.size() >= 500 || (last && !values.isEmpty())) {
@@ -132,16 +114,10 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? QString(argv[2]).toInt() : 7;
   QTextStream out(stdout);
 
-  vd::test::TempProgramDir dir;
-  vd::test::TestServices ts;
-  vd::Settings settings;
-  settings.DirAppli = dir.path();
-  settings.DirData = "data/";
-  TData data(settings, ts.services);
-  data.Connect();
-  vd::Navigation nav;
-  vd::AppContext ctx{&settings, &ts.services, &data, nullptr, &nav};
-  const QDate today = ts.clock.today();
+  vd::bench::BenchDb bench;
+  TData& data = *bench.data;
+  vd::AppContext& ctx = bench.ctx;
+  const QDate today = bench.ts.clock.today();
   generate(data.connection(), plants, today);
   const int rows = data.connection().scalar("select count(*) from floraison").toInt();
   out << plants << " plants, " << rows << " flowerings, median of " << runs << " runs\n";
