@@ -63,7 +63,7 @@ Band legendFooter(const Report& r, const liste::PrintInfo& info) {
 void plantRow(Report& r, const Plante& p, int record) {
   Band& d = r.add(BandKind::Detail, kLigne);
   d.recordNo = record;
-  d.text({1, 0.2, kNom - 2, kLigne}, p.nom, {"Arial", 7});
+  d.text({1, 0.2, kNom - 2, kLigne - 0.2}, p.nom, {"Arial", 7});
   for (int m = 1; m <= 12; ++m)
     d.box({kNom + (m - 1) * cellWidth(r), 0, cellWidth(r), kLigne}, teinte(niveau(p.cellules.part(m))), 0.1);
 }
