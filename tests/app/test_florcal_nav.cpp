@@ -6,6 +6,7 @@
 #include <QtWidgets>
 
 #include "dateedit.h"
+#include "florcalreport.h"
 #include "lookupcombo.h"
 #include "previewrun.h"
 #include "tdata.h"
@@ -51,8 +52,7 @@ class TestFlorCalNav : public QObject {
   TfCalFlor* openChart() {
     main_->action("ActCalFlor")->trigger();
     auto* w = main_->findChild<TfCalFlor*>();
-    if (w) QTest::qWaitForWindowExposed(w);
-    return w;
+    return w && QTest::qWaitForWindowExposed(w) ? w : nullptr;
   }
   void closeAll() {
     main_->mdiArea()->closeAllSubWindows();
