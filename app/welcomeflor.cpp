@@ -22,6 +22,9 @@ FloraisonsDuJour::FloraisonsDuJour(QWidget* parent) : QWidget(parent) {
   lEnFleur = addList("lEnFleur", "En fleur aujourd'hui");
   lAttendues = addList("lAttendues", "Floraisons attendues ce mois-ci");
   v->addStretch();
+  reading_.setSingleShot(true);
+  reading_.setInterval(0);
+  connectHandler(&reading_, &QTimer::timeout, this, &FloraisonsDuJour::Lire);
 }
 
 QListWidget* FloraisonsDuJour::addList(const char* name, const QString& title) {
@@ -60,7 +63,12 @@ void FloraisonsDuJour::fill(QListWidget* list, const QList<florcal::PlanteNommee
 
 void FloraisonsDuJour::Affiche(AppContext& ctx) {
   ctx_ = &ctx;
-  if (!ctx.data) return;
+  reading_.start();
+}
+
+void FloraisonsDuJour::Lire() {
+  if (!ctx_ || !ctx_->data) return;
+  AppContext& ctx = *ctx_;
   try {
     const florcal::Accueil a = florcal::accueil(ctx.data->connection(), ctx.services->clock->today());
     fill(lEnFleur, a.enFleur, QStringLiteral("Aucune plante en fleur"));

@@ -1,6 +1,7 @@
 #pragma once
 // The welcome panel's two short lists: the plants in flower today and those due to flower this
 // month; a click on a line opens the plant's sheet.
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -19,8 +20,10 @@ class FloraisonsDuJour : public QWidget {
  public:
   explicit FloraisonsDuJour(QWidget* parent = nullptr);
 
-  // Reads both lists again for the clock's today.
+  // Reads both lists again for the clock's today, once the panel has been painted: the main
+  // window shows without waiting for them.
   void Affiche(AppContext& ctx);
+  void Lire();
 
   static constexpr int kLignes = 8;  // lines a list shows before "… et N autres"
 
@@ -33,6 +36,7 @@ class FloraisonsDuJour : public QWidget {
   void lineClick(QListWidgetItem* item);
 
   AppContext* ctx_ = nullptr;
+  QTimer reading_;
 };
 
 }  // namespace vd

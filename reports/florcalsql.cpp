@@ -1,6 +1,5 @@
 #include "florcalsql.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
@@ -12,16 +11,17 @@ namespace vd::florcal {
 
 namespace {
 
+// One row per plant: its names and the dates of its flowerings, three by three ("hampe ddeb dfin"),
+// so that the rows crossing over are as many as the plants.
 const char* const kPlantes =
-    "SELECT plante.idplante, famille.lib_fam, genre.lib_genr, plante.esp, plante.var, plante.numpl"
-    " FROM plante LEFT JOIN famille ON famille.idfamille = plante.idfamille"
-    " LEFT JOIN genre ON genre.idgenre = plante.idgenre"
-    " WHERE EXISTS (SELECT 1 FROM floraison WHERE floraison.idplante = plante.idplante)";
-const char* const kOrdreNoms = " ORDER BY famille.lib_fam, genre.lib_genr, plante.esp, plante.var, plante.numpl, plante.idplante";
-
-const char* const kFloraisons =
-    "SELECT floraison.idplante, floraison.dhampe, floraison.ddeb, floraison.dfin"
-    " FROM floraison, plante WHERE floraison.idplante = plante.idplante";
+    "SELECT plante.idplante, famille.lib_fam, genre.lib_genr, plante.esp, plante.var, plante.numpl,"
+    " GROUP_CONCAT(floraison.dhampe, ' ', floraison.ddeb, ' ', floraison.dfin SEPARATOR ' ') AS dates"
+    " FROM plante JOIN floraison ON floraison.idplante = plante.idplante"
+    " LEFT JOIN famille ON famille.idfamille = plante.idfamille"
+    " LEFT JOIN genre ON genre.idgenre = plante.idgenre WHERE 1 = 1";
+const char* const kGroupeNoms =
+    " GROUP BY plante.idplante ORDER BY famille.lib_fam, genre.lib_genr, plante.esp, plante.var, plante.numpl,"
+    " plante.idplante";
 
 // The date a flowering's year is read from: its start, else its stem's, else its end.
 const char* const kDateRef =
@@ -38,17 +38,45 @@ const char* const kEnFleur =
     " AND floraison.ddeb <> 0 AND floraison.ddeb <= :today"
     " AND (floraison.dfin >= :today OR (floraison.dfin = 0 AND floraison.ddeb >= :limite)))";
 
-// Flowerings of the plants of the collection that have nothing noted in the current year.
+// Flowerings of the plants of the collection that have nothing noted in the current year, and that
+// may count for the month :mois: those from start to end that reach it, those without end, and
+// those with one date in it. fleuriAvant() decides on these few rows.
 const char* const kSansFloraisonCetteAnnee =
     "SELECT floraison.idplante, floraison.dhampe, floraison.ddeb, floraison.dfin"
     " FROM floraison, plante WHERE floraison.idplante = plante.idplante AND plante.stk = 1"
     " AND floraison.idplante NOT IN (SELECT idplante FROM floraison WHERE ddeb BETWEEN :an1 AND :an2"
-    " OR dhampe BETWEEN :an1 AND :an2 OR dfin BETWEEN :an1 AND :an2)";
+    " OR dhampe BETWEEN :an1 AND :an2 OR dfin BETWEEN :an1 AND :an2)"
+    " AND ((floraison.ddeb <> 0 AND (floraison.dfin = 0 OR MOD(:mois - MONTH(floraison.ddeb) + 12, 12) <="
+    " GREATEST(0, PERIOD_DIFF(EXTRACT(YEAR_MONTH FROM floraison.dfin), EXTRACT(YEAR_MONTH FROM floraison.ddeb)))))"
+    " OR (floraison.ddeb = 0 AND MONTH(CASE WHEN floraison.dhampe <> 0 THEN floraison.dhampe"
+    " ELSE floraison.dfin END) = :mois))";
 
 QString nomPlante(const QString& genre, const QString& esp, const QString& var, int numpl) {
   QString nom = QStringList{genre, esp, var}.join(' ').simplified();
   if (numpl > 1) nom += QStringLiteral(" n°%1").arg(numpl);
   return nom;
+}
+
+// "yyyy-mm-dd" at p; the zero date is invalid.
+QDate dateAt(const char* p) {
+  auto num = [p](int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) v = v * 10 + (p[i] - '0');
+    return v;
+  };
+  return QDate(num(0, 4), num(5, 2), num(8, 2));
+}
+
+QList<Floraison> floraisonsDe(const QVariant& dates) {
+  const QByteArray raw = dates.typeId() == QMetaType::QByteArray ? dates.toByteArray() : dates.toString().toLatin1();
+  constexpr int kDate = 10, kTriple = 3 * kDate + 3;  // three dates and their separators
+  QList<Floraison> out;
+  out.reserve(int(raw.size() + 1) / kTriple);
+  for (qsizetype at = 0; at + 3 * kDate + 2 <= raw.size(); at += kTriple) {
+    const char* p = raw.constData() + at;
+    out.append({dateAt(p), dateAt(p + kDate + 1), dateAt(p + 2 * kDate + 2)});
+  }
+  return out;
 }
 
 Floraison floraisonDe(const Row& r) { return {r[1].toDate(), r[2].toDate(), r[3].toDate()}; }
@@ -78,33 +106,23 @@ Filtre depuisListe(const flor::Criteres& c) {
 flor::Selection selectionPlantes(const Filtre& f) {
   flor::Selection s{QString::fromLatin1(kPlantes), {}};
   flor::conditionsPlante(f.plante, s);
-  s.sql += QString::fromLatin1(kOrdreNoms);
-  return s;
-}
-
-flor::Selection selectionFloraisons(const Filtre& f) {
-  flor::Selection s{QString::fromLatin1(kFloraisons), {}};
-  flor::conditionsPlante(f.plante, s);
   const QString ref = QString::fromLatin1(kDateRef);
   if (f.an1 > 0) s.add(ref + " >= :debut", "debut", DateSQL(QDate(f.an1, 1, 1)));
   if (f.an2 > 0) s.add(ref + " <= :fin", "fin", DateSQL(QDate(f.an2, 12, 31)));
+  s.sql += QString::fromLatin1(kGroupeNoms);
   return s;
 }
 
 QList<Plante> charger(Connection& db, const Filtre& f, const QDate& today) {
-  const flor::Selection sp = selectionPlantes(f), sf = selectionFloraisons(f);
+  const flor::Selection sp = selectionPlantes(f);
   const Rows plantes = db.query(sp.sql, sp.params);
-  const Rows floraisons = db.query(sf.sql, sf.params);
-  QHash<int, QList<Floraison>> parPlante;
-  parPlante.reserve(plantes.rows.size());
-  for (const Row& r : floraisons.rows) parPlante[r[0].toInt()].append(floraisonDe(r));
   QList<Plante> out;
   out.reserve(plantes.rows.size());
   for (const Row& r : plantes.rows) {
     Plante p;
     p.idplante = r[0].toInt();
-    p.cellules = cellules(parPlante.value(p.idplante), today);
-    if (p.cellules.isEmpty()) continue;  // flowerings outside the period, or without any date
+    p.cellules = cellules(floraisonsDe(r[6]), today);
+    if (p.cellules.isEmpty()) continue;  // flowerings without any date
     p.famille = r[1].toString();
     p.genre = r[2].toString();
     p.nom = nomPlante(p.genre, r[3].toString(), r[4].toString(), r[5].toInt());
@@ -152,7 +170,8 @@ flor::Selection selectionEnFleur(const QDate& today) {
 
 flor::Selection selectionSansFloraisonCetteAnnee(const QDate& today) {
   return {QString::fromLatin1(kSansFloraisonCetteAnnee),
-          {{"an1", DateSQL(QDate(today.year(), 1, 1))}, {"an2", DateSQL(QDate(today.year(), 12, 31))}}};
+          {{"an1", DateSQL(QDate(today.year(), 1, 1))}, {"an2", DateSQL(QDate(today.year(), 12, 31))},
+           {"mois", today.month()}}};
 }
 
 // The ids come from the database, never from the user.

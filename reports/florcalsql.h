@@ -28,8 +28,8 @@ struct Plante {
   Cellules cellules;
 };
 
+// One row per plant with a flowering in the period, its flowerings' dates gathered in one column.
 flor::Selection selectionPlantes(const Filtre& f);
-flor::Selection selectionFloraisons(const Filtre& f);
 
 // The plants with a counted flowering, by family, genus, species, variety and number.
 QList<Plante> charger(Connection& db, const Filtre& f, const QDate& today);

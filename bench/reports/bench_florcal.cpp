@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
   out << plants << " plants, " << rows << " flowerings, median of " << runs << " runs\n";
 
   const vd::florcal::Filtre all;
-  const vd::flor::Selection sp = vd::florcal::selectionPlantes(all), sf = vd::florcal::selectionFloraisons(all);
-  const QStringList chartSql{withValues(sp.sql, sp.params), withValues(sf.sql, sf.params)};
+  const vd::flor::Selection sp = vd::florcal::selectionPlantes(all);
+  const QStringList chartSql{withValues(sp.sql, sp.params)};
 
   QList<double> chart, chartRef, welcome, welcomeRef;
   int shown = 0, due = 0;
@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     welcome << timeMs([&] {
       vd::FloraisonsDuJour lists;
       lists.Affiche(ctx);
+      lists.Lire();
       due = lists.lAttendues->count();
     });
     for (const auto& p : vd::florcal::accueil(data.connection(), today).attendues) dueIds << p.idplante;

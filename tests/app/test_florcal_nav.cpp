@@ -145,9 +145,9 @@ void TestFlorCalNav::welcomeListsShowTodaysFlowersAndThoseDue() {
     return out;
   };
   vd::FloraisonsDuJour* lists = panel->pFloraisons;
-  QCOMPARE(texts(lists->lEnFleur), (QStringList{"Cattleya ouverte", "Cattleya recente"}));
+  QTRY_COMPARE(texts(lists->lEnFleur), (QStringList{"Cattleya ouverte", "Cattleya recente"}));
   // suivie flowered in May 2022 and 2024, doublon in May 2025; fidele has flowered this year already.
-  QCOMPARE(texts(lists->lAttendues), (QStringList{"Cattleya doublon", "Cattleya suivie"}));
+  QTRY_COMPARE(texts(lists->lAttendues), (QStringList{"Cattleya doublon", "Cattleya suivie"}));
 
   QListWidgetItem* line = lists->lAttendues->item(1);
   QTest::mouseClick(lists->lAttendues->viewport(), Qt::LeftButton, {}, lists->lAttendues->visualItemRect(line).center());
