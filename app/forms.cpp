@@ -5,6 +5,7 @@
 
 #include "shell.h"
 #include "tfcalendar.h"
+#include "tfcalflor.h"
 #include "tfdetailpl.h"
 #include "tffamille.h"
 #include "tfgenre.h"
@@ -22,6 +23,7 @@ const QHash<QString, FormFactory>& formFactories() {
       {"fParam", [](AppContext& c) -> QWidget* { return new TfParam(c); }},
       {"fDetailPl", [](AppContext& c) -> QWidget* { return new TfDetailPl(c); }},
       {"fCalendar", [](AppContext& c) -> QWidget* { return new TfCalendar(c); }},
+      {"fCalFlor", [](AppContext& c) -> QWidget* { return new TfCalFlor(c); }},
       {"fFamille", [](AppContext& c) -> QWidget* { return new TfFamille(c); }},
       {"fGenre", [](AppContext& c) -> QWidget* { return new TfGenre(c); }},
       {"fSGenre", [](AppContext& c) -> QWidget* { return new TfSGenre(c); }},

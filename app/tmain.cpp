@@ -26,7 +26,9 @@
 #include "searchdialogs.h"
 #include "statuspanels.h"
 #include "tdata.h"
+#include "tfcalflor.h"
 #include "version.h"
+#include "welcomeflor.h"
 #include "welcomepanel.h"
 
 using vd::Picture;
@@ -44,6 +46,7 @@ struct NavItem {
 const NavItem kItems[] = {
     {"fcBar1BtnFich", "ActDetailPl", "Fiches", Picture::Fiches, "fDetailPl"},
     {"fcBar1BtnFich", "ActCalendar", "Calendrier", Picture::Calendrier, "fCalendar"},
+    {"fcBar1BtnFich", "ActCalFlor", "Floraisons", Picture::Calendrier, "fCalFlor"},
     {"fcBar1BtnFich", "ActRechPl", "Rechercher", Picture::Search, nullptr},
     {"fcBar1BtnFich", "ActRechIpni", "IPNI", Picture::Web, nullptr},
     {"fcBar1BtnPar", "ActFamille", "Familles", Picture::Familles, "fFamille"},
@@ -193,6 +196,8 @@ void TMain::buildNavigation() {
     }
     fcBar1->addItem(item.group, a);
   }
+  action("ActCalFlor")->setIcon(TfCalFlor::icone());
+  action("ActCalFlor")->setToolTip("Calendrier des floraisons");
   action("ActSauvegarde")->setEnabled(bool(tools.backup));
   action("ActRestaur")->setEnabled(bool(tools.backup));
   action("ActMaj")->setEnabled(bool(tools.updateCheck));
@@ -247,7 +252,11 @@ void TMain::comeForward() {
 
 void TMain::setNavigationEnabled(bool enabled) { fcBar1->setEnabled(enabled); }
 
-void TMain::showWelcome(bool show) { client_->setCurrentWidget(show ? static_cast<QWidget*>(pBrowser) : mdi_); }
+void TMain::showWelcome(bool show) {
+  // The lists of the day are read each time the panel comes back: flowerings may have been noted.
+  if (show && data_ && data_->connection().isOpen()) pBrowser->pFloraisons->Affiche(ctx_);
+  client_->setCurrentWidget(show ? static_cast<QWidget*>(pBrowser) : mdi_);
+}
 
 void TMain::AffichBrowser() { showWelcome(mdi_->subWindowList().size() < 2); }
 

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+#include "welcomeflor.h"
+
 namespace vd {
 
 void ScaledImage::setPicture(const QImage& image) {
@@ -74,6 +76,9 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent) {
   Label2->setObjectName("Label2");
   g->addWidget(Image1, 0, 0);
   g->addWidget(Label2, 0, 0, Qt::AlignCenter);
+  pFloraisons = new FloraisonsDuJour(centre);
+  g->addWidget(pFloraisons, 0, 1);
+  g->setColumnStretch(0, 1);
   v->addWidget(centre, 1);
 
   auto* bottom = new QWidget(this);

@@ -6,6 +6,8 @@
 
 namespace vd {
 
+class FloraisonsDuJour;
+
 // A picture centred and scaled proportionally to the space it has.
 class ScaledImage : public QWidget {
  public:
@@ -50,6 +52,7 @@ class WelcomePanel : public QWidget {
   LinkLabel* StaticText3;
   LinkLabel* StaticText5;
   LinkLabel* StaticText6;
+  FloraisonsDuJour* pFloraisons;
 };
 
 // Files of `dir` that are neither hidden nor folders, in directory order.

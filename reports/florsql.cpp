@@ -31,30 +31,35 @@ QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy
 
 }  // namespace
 
+void Selection::add(const QString& condition, const QString& name, const QVariant& value) {
+  sql += " AND " + condition;
+  if (!name.isEmpty()) params.insert(name, value);
+}
+
+void conditionsPlante(const Criteres& c, Selection& s) {
+  if (!c.idfamille.isNull()) s.add("plante.idfamille = :idfamille", "idfamille", c.idfamille);
+  if (!c.idgenre.isNull()) s.add("plante.idgenre = :idgenre", "idgenre", c.idgenre);
+  if (!c.idsgenre.isNull()) s.add("plante.idsgenre = :idsgenre", "idsgenre", c.idsgenre);
+  if (!c.typ.isEmpty()) s.add("plante.typ = :typ", "typ", c.typ);
+  switch (c.stk) {
+    case Stock::DansCollection: s.add("plante.stk = 1"); break;
+    case Stock::HorsCollection: s.add("plante.stk = 0"); break;
+    case Stock::Toutes: s.add("(plante.stk = 0 OR plante.stk = 1)"); break;
+  }
+}
+
 Selection selection(const Criteres& c, const QDate& today) {
   Selection s{QString::fromLatin1(kSelect), {}};
-  auto add = [&s](const QString& condition, const QString& name, const QVariant& value) {
-    s.sql += " AND " + condition;
-    if (!name.isEmpty()) s.params.insert(name, value);
-  };
-  if (!c.idfamille.isNull()) add("plante.idfamille = :idfamille", "idfamille", c.idfamille);
-  if (!c.idgenre.isNull()) add("plante.idgenre = :idgenre", "idgenre", c.idgenre);
-  if (!c.idsgenre.isNull()) add("plante.idsgenre = :idsgenre", "idsgenre", c.idsgenre);
-  if (!c.typ.isEmpty()) add("plante.typ = :typ", "typ", c.typ);
-  switch (c.stk) {
-    case Stock::DansCollection: add("plante.stk = 1", {}, {}); break;
-    case Stock::HorsCollection: add("plante.stk = 0", {}, {}); break;
-    case Stock::Toutes: add("(plante.stk = 0 OR plante.stk = 1)", {}, {}); break;
-  }
+  conditionsPlante(c, s);
   if (c.enCours) {
-    add("(floraison.ddeb <= :today AND floraison.ddeb <> 0) AND (floraison.dfin >= :today OR floraison.dfin = 0)",
+    s.add("(floraison.ddeb <= :today AND floraison.ddeb <> 0) AND (floraison.dfin >= :today OR floraison.dfin = 0)",
         "today", DateSQL(today));
   } else {
     // An empty start lists every flowering that has begun by the end, except those still without
     // an end date (the zero date), which never overlap a period.
     const QDate debut = c.debut.isValid() ? c.debut : QDate(1, 1, 1);
-    add("floraison.ddeb <= :fin", "fin", DateSQL(c.fin.isValid() ? c.fin : today));
-    add("floraison.dfin >= :debut", "debut", DateSQL(debut));
+    s.add("floraison.ddeb <= :fin", "fin", DateSQL(c.fin.isValid() ? c.fin : today));
+    s.add("floraison.dfin >= :debut", "debut", DateSQL(debut));
   }
   s.sql += orderBy(c.tri);
   return s;

@@ -24,7 +24,12 @@ struct Criteres {
 struct Selection {
   QString sql;
   Params params;
+  // Appends " AND condition", with its parameter when it has one.
+  void add(const QString& condition, const QString& name = {}, const QVariant& value = {});
 };
+
+// The conditions of the criteria on the plant: classification, type, collection state.
+void conditionsPlante(const Criteres& c, Selection& s);
 
 Selection selection(const Criteres& c, const QDate& today);
 

@@ -29,6 +29,22 @@ ClassQueries classQueries(Connection& connection, QObject* owner) {
           listQuery(connection, owner, "select * from sousgenre order by lib_sg")};
 }
 
+LookupCombo* lookupList(QWidget* parent, const char* name, DataSet* list, const char* key, const char* shown) {
+  auto* c = new LookupCombo(parent);
+  c->setObjectName(name);
+  c->setLookup(list, key, shown);
+  c->setKeyValue(QVariant());
+  return c;
+}
+
+QComboBox* pickList(QWidget* parent, const char* name, const QStringList& items, int initial) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->addItems(items);
+  c->setCurrentIndex(initial);
+  return c;
+}
+
 void followParent(const LookupCombo* parent, LookupCombo* child, Query* some, Query* all, const QString& param,
                   const QString& keyField, const QString& listField) {
   if (parent->currentIndex() >= 0) {

@@ -2,15 +2,18 @@
 // What the plant list and the flowering list windows share: the classification lists that follow
 // the level above, Delete on a list, and running a selection.
 #include <QString>
+#include <QStringList>
 
 #include "connection.h"
 
+class QComboBox;
 class QEvent;
 class QObject;
 class QSize;
 class QWidget;
 
 namespace vd {
+class DataSet;
 class DialogService;
 class LookupCombo;
 class Query;
@@ -28,6 +31,10 @@ ClassQueries classQueries(Connection& connection, QObject* owner);
 // item's key (passed as the parameter `param`); otherwise every row of `all`.
 void followParent(const LookupCombo* parent, LookupCombo* child, Query* some, Query* all, const QString& param,
                   const QString& keyField, const QString& listField);
+
+// The selection lists: a look-up over `list` showing nothing yet, and a pick-list on `initial`.
+LookupCombo* lookupList(QWidget* parent, const char* name, DataSet* list, const char* key, const char* shown);
+QComboBox* pickList(QWidget* parent, const char* name, const QStringList& items, int initial);
 
 // Delete or Backspace on a list without an empty entry of its own empties it; true when handled.
 bool clearListOnDelete(QObject* watched, QEvent* event);

@@ -18,6 +18,7 @@
 #include "services.h"
 #include "shell.h"
 #include "tdata.h"
+#include "tfcalflor.h"
 #include "windowstyle.h"
 
 TfImpListeFlor::TfImpListeFlor(vd::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -43,18 +44,10 @@ void TfImpListeFlor::buildLayout() {
   box->setObjectName("GroupBox1");
   auto* g = new QGridLayout(box);
   auto lookup = [box](const char* name, vd::DataSet* list, const char* key, const char* shown) {
-    auto* c = new vd::LookupCombo(box);
-    c->setObjectName(name);
-    c->setLookup(list, key, shown);
-    c->setKeyValue(QVariant());
-    return c;
+    return vd::lookupList(box, name, list, key, shown);
   };
   auto pick = [box](const char* name, const QStringList& items, int initial) {
-    auto* c = new QComboBox(box);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setCurrentIndex(initial);
-    return c;
+    return vd::pickList(box, name, items, initial);
   };
   cFam = lookup("cFam", qFamille, "idfamille", "lib_fam");
   cGenre = lookup("cGenre", qGenre2, "idgenre", "lib_genr");
@@ -93,12 +86,17 @@ void TfImpListeFlor::buildLayout() {
   bInit = button("bInit", "Initialiser ", "Initialiser les critères de sélection");
   bAnnul = button("bAnnul", "Annuler", "Annuler la recherche");
   v->addLayout(buttons);
+  bCalendrier = new QPushButton("Calendrier des floraisons", this);
+  bCalendrier->setObjectName("bCalendrier");
+  bCalendrier->setToolTip("Les mois de floraison de ces plantes, année après année");
+  v->addWidget(bCalendrier, 0, Qt::AlignRight);
   v->addStretch();
 
   for (QWidget* w : box->findChildren<QWidget*>()) w->installEventFilter(this);
   vd::connectHandler(bOk, &QPushButton::clicked, this, &TfImpListeFlor::bOkClick);
   vd::connectHandler(bInit, &QPushButton::clicked, this, &TfImpListeFlor::bInitClick);
   vd::connectHandler(bAnnul, &QPushButton::clicked, this, &TfImpListeFlor::bAnnulClick);
+  vd::connectHandler(bCalendrier, &QPushButton::clicked, this, &TfImpListeFlor::bCalendrierClick);
   vd::connectHandler(cFlorencours, &QCheckBox::clicked, this, &TfImpListeFlor::cFlorencoursClick);
 }
 
@@ -145,6 +143,13 @@ vd::flor::Criteres TfImpListeFlor::criteres() const {
 
 void TfImpListeFlor::bOkClick() { Imprimer(1); }
 void TfImpListeFlor::bAnnulClick() { reject(); }
+
+void TfImpListeFlor::bCalendrierClick() {
+  const vd::flor::Criteres c = criteres();
+  accept();
+  if (auto* chart = ctx_.shell ? qobject_cast<TfCalFlor*>(ctx_.shell->openForm("fCalFlor")) : nullptr)
+    chart->setCriteres(c);
+}
 
 void TfImpListeFlor::bInitClick() {
   for (vd::LookupCombo* c : {cFam, cGenre, cSGenre}) c->setKeyValue(QVariant());

@@ -25,6 +25,8 @@ class TfImpListeFlor : public QDialog {
   void bOkClick();
   void bInitClick();
   void bAnnulClick();
+  // The flowering calendar on the same criteria, in place of this window.
+  void bCalendrierClick();
   void cFlorencoursClick();
   void cGenreEnter();
   void cSGenreEnter();
@@ -37,7 +39,7 @@ class TfImpListeFlor : public QDialog {
   QComboBox *cType = nullptr, *cStk = nullptr, *cTri = nullptr;
   vd::DateEdit *cFlor1 = nullptr, *cFlor2 = nullptr;
   QCheckBox* cFlorencours = nullptr;
-  QPushButton *bOk = nullptr, *bInit = nullptr, *bAnnul = nullptr;
+  QPushButton *bOk = nullptr, *bInit = nullptr, *bAnnul = nullptr, *bCalendrier = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "benchdb.h"
+#include "benchtools.h"
 #include "dbthread.h"
 #include "query.h"
 #include "tdata.h"
@@ -43,29 +45,12 @@ const QStringList Epithets = {"labiata", "walkeriana", "nobile", "kingianum", "i
                               "bocasana", "asterias", "myriostigma", "heliosa", "ionantha", "xerographica",
                               "elegans", "aurea", "grandiflora", "pulchella", "rosea", "alba", "minor"};
 
-double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
+using vd::bench::median;
+using vd::bench::timeMs;
 
 void generate(vd::Connection& db, int plants) {
   db.startTransaction();
-  for (int f = 1; f <= 10; ++f)
-    db.exec("INSERT INTO famille (idfamille, lib_fam) VALUES (:id, :n)", {{"id", f}, {"n", QString("Famille %1").arg(f)}});
-  for (int g = 1; g <= 200; ++g) {
-    db.exec("INSERT INTO genre (idgenre, idfamille, lib_genr) VALUES (:id, :f, :n)",
-            {{"id", g}, {"f", (g - 1) % 10 + 1}, {"n", QString("Genre%1").arg(g, 3, 10, QChar('0'))}});
-    db.exec("INSERT INTO sousgenre (idsgenre, idfamille, idgenre, lib_sg) VALUES (:id, :f, :g, 'Botanique')",
-            {{"id", g}, {"f", (g - 1) % 10 + 1}, {"g", g}});
-  }
+  vd::bench::generateClassification(db);
   // Rows go in batches of 500 to keep the generation short; the measured part is the reading.
   QStringList values;
   for (int i = 1; i <= plants; ++i) {

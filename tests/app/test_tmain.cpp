@@ -68,7 +68,7 @@ void TestTMain::navigationBar() {
 
   // Groups from top to bottom, each with its items in order.
   const QList<QPair<QString, QStringList>> expected = {
-      {"fcBar1BtnFich", {"Fiches", "Calendrier", "Rechercher", "IPNI"}},
+      {"fcBar1BtnFich", {"Fiches", "Calendrier", "Floraisons", "Rechercher", "IPNI"}},
       {"fcBar1BtnPar", {"Familles", "Genres", "Sous-genres", "Provenances", "Libellés de culture"}},
       {"fcBar1BtnOutils", {"Sauvegarde", "Restauration", "Options", "Mise à jour"}},
       {"fcBar1BtnAide", {"A propos...", "Aide"}},
@@ -93,7 +93,7 @@ void TestTMain::navigationBar() {
   QVERIFY(bar->findChild<QToolButton*>("fcBar1BtnFich")->isChecked());
 
   // An item whose window is not built yet shows but is disabled.
-  const QHash<QString, QString> forms = {{"ActDetailPl", "fDetailPl"}, {"ActCalendar", "fCalendar"},
+  const QHash<QString, QString> forms = {{"ActDetailPl", "fDetailPl"}, {"ActCalendar", "fCalendar"}, {"ActCalFlor", "fCalFlor"},
                                          {"ActFamille", "fFamille"},   {"ActGenre", "fGenre"},
                                          {"ActSGenre", "fSGenre"},     {"ActProduct", "fProduct"},
                                          {"ActLibCult", "fLibCult"},   {"ActParam", "fParam"}};
