@@ -171,9 +171,9 @@ void TMain::buildWindow() {
   setWindowIcon(vd::icon(Picture::Logo));
 
   buildNavigation();
-  vd::connectHandler(pBrowser->StaticText3, &vd::LinkLabel::clicked, this, [this] { openSitePage("/verdisca.htm"); });
-  vd::connectHandler(pBrowser->StaticText5, &vd::LinkLabel::clicked, this, [this] { openSitePage("/Mises-a-jour"); });
-  vd::connectHandler(pBrowser->StaticText6, &vd::LinkLabel::clicked, this, [this] { openSitePage("/verdisca.pdf"); });
+  vd::connectHandler(pBrowser->StaticText3, &vd::LinkLabel::clicked, this, [this] { openHelp(vd::guidePage()); });
+  vd::connectHandler(pBrowser->StaticText5, &vd::LinkLabel::clicked, this, [this] { openHelp(vd::releaseNotesPage()); });
+  vd::connectHandler(pBrowser->StaticText6, &vd::LinkLabel::clicked, this, [this] { openHelp(vd::manualPage()); });
 }
 
 void TMain::buildNavigation() {
@@ -209,7 +209,7 @@ void TMain::buildNavigation() {
   vd::connectHandler(action("ActRechPl"), &QAction::triggered, this, [this] { vd::RechercherFicheEtAfficher(ctx_, this); });
   vd::connectHandler(action("ActRechIpni"), &QAction::triggered, this, [this] { vd::RechercherIpniEtAfficher(ctx_, this); });
   vd::connectHandler(action("ActAPropos"), &QAction::triggered, this, [this] { ActAProposExecute(); });
-  vd::connectHandler(action("ActAide"), &QAction::triggered, this, [this] { openSitePage("/verdisca.htm"); });
+  vd::connectHandler(action("ActAide"), &QAction::triggered, this, [this] { openHelp(vd::guidePage()); });
 }
 
 void TMain::applyColours() {
@@ -294,7 +294,18 @@ void TMain::ActAProposExecute() {
   services_.dialogs->execDialog(&box);
 }
 
-void TMain::openSitePage(const QString& path) { services_.desktop->openUrl(settings_.siteHost + path); }
+void TMain::openHelp(const vd::HelpPage& page) {
+  if (vd::userSiteSet(settings_.siteHost)) {
+    services_.desktop->openUrl(settings_.siteHost + page.sitePath);
+    return;
+  }
+  const QString file = vd::localHelpFile(settings_.DirAppli, page.localFile);
+  if (file.isEmpty()) {
+    vd::errorBox(*services_.dialogs, QString("Le guide « %1 » n'a pas été installé avec le programme.").arg(page.localFile));
+    return;
+  }
+  services_.desktop->openFile(file);
+}
 
 void TMain::runBackup(bool restore) {
   mdi_->closeAllSubWindows();

@@ -2,6 +2,7 @@
 // The main window: navigation bar, welcome panel, child windows, status bar.
 #include <QMainWindow>
 
+#include "helpfiles.h"
 #include "services.h"
 #include "settings.h"
 #include "shell.h"
@@ -69,7 +70,7 @@ class TMain : public QMainWindow, public vd::Shell {
   void showWelcome(bool show);
   void ActAProposExecute();
   void runBackup(bool restore);
-  void openSitePage(const QString& path);
+  void openHelp(const vd::HelpPage& page);
 
   vd::Settings settings_;
   vd::Services& services_;

@@ -50,6 +50,7 @@ class TestTMain : public QObject {
   void firstActivationUpdateCheck_data();
   void firstActivationUpdateCheck();
   void aboutBox();
+  void links_data();
   void links();
   void statusBar();
   void missingSettingsFileEndsStartUp();
@@ -243,8 +244,21 @@ void TestTMain::aboutBox() {
   QVERIFY(!main.logo().isNull());
 }
 
+void TestTMain::links_data() {
+  QTest::addColumn<QString>("site");
+  QTest::addColumn<QStringList>("expected");  // addresses opened, or files of the shipped guide
+  QTest::newRow("site of the user's") << "127.0.0.1:8080"
+                                      << QStringList{"127.0.0.1:8080/verdisca.htm", "127.0.0.1:8080/Mises-a-jour",
+                                                     "127.0.0.1:8080/verdisca.pdf", "127.0.0.1:8080/verdisca.htm"};
+  const QStringList local{"index.html", "notes-de-version.html", "verdisca.pdf", "index.html"};
+  QTest::newRow("no site") << "" << local;
+  QTest::newRow("maker's former default") << "www.verdisca.fr" << local;
+}
+
 void TestTMain::links() {
-  dir_->writeFile("vddb.ini", "[Database]\ndatadir=data\\\n[MAJ]\njour=0\n[Web]\nsite=127.0.0.1:8080\n");
+  QFETCH(QString, site);
+  QFETCH(QStringList, expected);
+  dir_->writeFile("vddb.ini", "[Database]\ndatadir=data\\\n[MAJ]\njour=0\n[Web]\nsite=" + site + "\n");
   TestServices t;
   TMain main(dir_->path(), t.services);
   main.show();
@@ -255,8 +269,19 @@ void TestTMain::links() {
     QTest::mouseClick(link, Qt::LeftButton);
   }
   main.action("ActAide")->trigger();
-  QCOMPARE(t.desktop.openedUrls, (QStringList{"127.0.0.1:8080/verdisca.htm", "127.0.0.1:8080/Mises-a-jour",
-                                              "127.0.0.1:8080/verdisca.pdf", "127.0.0.1:8080/verdisca.htm"}));
+  QCOMPARE(t.dialogs.calls.size(), 0);
+  if (!site.isEmpty() && site != "www.verdisca.fr") {
+    QCOMPARE(t.desktop.openedUrls, expected);
+    QVERIFY(t.desktop.openedFiles.isEmpty());
+  } else {
+    QVERIFY(t.desktop.openedUrls.isEmpty());
+    QCOMPARE(t.desktop.openedFiles.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+      const QFileInfo file(t.desktop.openedFiles[i]);
+      QCOMPARE(file.fileName(), expected[i]);
+      QVERIFY2(file.isFile() && file.size() > 0, qPrintable(file.filePath()));
+    }
+  }
   QCOMPARE(main.findChild<QLabel*>("StaticText5")->toolTip(),
            QString("Consulter le journal des changements par version"));
 }
