@@ -12,22 +12,13 @@
 #include "shell.h"
 #include "tdata.h"
 #include "testservices.h"
+#include "../support/measure.h"
 #include "tfcalendar.h"
 
 namespace {
 
-double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::timeMs;
 
 void generate(vd::Connection& db, const QDate& month, int events) {
   db.execText("delete from calendrier");

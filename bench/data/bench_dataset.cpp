@@ -13,11 +13,15 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "../support/measure.h"
 #include "dbthread.h"
 #include "query.h"
 #include "tdata.h"
 
 namespace {
+
+using bench::median;
+using bench::timeMs;
 
 class QuietDialogs : public vd::DialogService {
  public:
@@ -42,19 +46,6 @@ const QStringList Epithets = {"labiata", "walkeriana", "nobile", "kingianum", "i
                               "amabilis", "schilleriana", "veitchiana", "coccinea", "elongata", "hahniana",
                               "bocasana", "asterias", "myriostigma", "heliosa", "ionantha", "xerographica",
                               "elegans", "aurea", "grandiflora", "pulchella", "rosea", "alba", "minor"};
-
-double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
 
 void generate(vd::Connection& db, int plants) {
   db.startTransaction();
