@@ -4,7 +4,6 @@
 // connection of its own to the same embedded server.
 #include <mysql.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
@@ -14,30 +13,9 @@
 #include <thread>
 
 #include "connection.h"
+#include "measure.h"
 
 namespace bench {
-
-inline double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
-
-// "<measure>: program <ms> ms, reference <ms> ms, ratio <r>"
-inline QString measureLine(const QString& measure, double program, double reference) {
-  return QStringLiteral("%1: program %2 ms, reference %3 ms, ratio %4")
-      .arg(measure)
-      .arg(program, 0, 'f', 2)
-      .arg(reference, 0, 'f', 2)
-      .arg(reference > 0 ? program / reference : 0.0, 0, 'f', 2);
-}
 
 // Records what the program sends between start() and stop(), through the server's general log
 // (kept in a table: the embedded server logs nowhere else): plain queries and executed prepared
