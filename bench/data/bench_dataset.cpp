@@ -13,8 +13,12 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "benchsupport.h"
 #include "query.h"
 #include "tdata.h"
+
+using vd::bench::median;
+using vd::bench::timeMs;
 
 namespace {
 
@@ -41,19 +45,6 @@ const QStringList Epithets = {"labiata", "walkeriana", "nobile", "kingianum", "i
                               "amabilis", "schilleriana", "veitchiana", "coccinea", "elongata", "hahniana",
                               "bocasana", "asterias", "myriostigma", "heliosa", "ionantha", "xerographica",
                               "elegans", "aurea", "grandiflora", "pulchella", "rosea", "alba", "minor"};
-
-double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
 
 void generate(vd::Connection& db, int plants) {
   db.startTransaction();
