@@ -18,6 +18,7 @@ namespace vd::calendar {
 struct EventLine {
   QString text;  // "- " + title
   EventStyle style;
+  bool operator==(const EventLine& o) const = default;
 };
 
 // The period the month view's two queries were last opened for.

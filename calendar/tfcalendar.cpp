@@ -112,7 +112,12 @@ void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const
   box->setProperty("day", day);
 }
 
-void TfCalendar::AffichJournee(int cell, const QList<EventLine>& lines) { showEventLines(j[cell - 1], lines); }
+// A box that already holds these very lines keeps them: picking a day of the month rewrites none.
+void TfCalendar::AffichJournee(int cell, const QList<EventLine>& lines) {
+  if (shown_[cell - 1] == lines && !lines.isEmpty()) return;
+  showEventLines(j[cell - 1], lines);
+  shown_[cell - 1] = lines;
+}
 
 void TfCalendar::AffichMois() { showEventLines(cMois, monthLines(*qCalendrier_mois, today())); }
 

@@ -68,4 +68,5 @@ class TfCalendar : public QWidget {
   vd::AppContext& ctx_;
   QWidget* header_ = nullptr;
   vd::calendar::LoadedPeriod period_;
+  std::array<QList<vd::calendar::EventLine>, vd::calendar::kCellCount> shown_;  // what each box holds
 };

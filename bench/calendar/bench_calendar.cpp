@@ -10,9 +10,7 @@
 #include "baredb.h"
 #include "benchsupport.h"
 #include "calendarrules.h"
-#include "shell.h"
-#include "tdata.h"
-#include "testservices.h"
+#include "benchprogram.h"
 #include "tfcalendar.h"
 
 using namespace vd::bench;
@@ -69,22 +67,12 @@ double bareMonth(BareDb& bare, const QDate& day, qint64& sink) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QList<int> sizes;
-  int runs = 5;
-  for (int i = 1; i < argc; ++i) sizes << QString(argv[i]).toInt();
-  if (sizes.size() > 1) runs = sizes.takeLast();
-  if (sizes.isEmpty()) sizes = {300, 3000, 10000};
+  const auto [sizes, runs] = sizesFrom(argc, argv, {300, 3000, 10000});
 
-  vd::test::TempProgramDir dir;
-  vd::test::TestServices ts;
-  vd::Settings settings;
-  settings.DirAppli = dir.path();
-  settings.DirData = "data/";
-  TData data(settings, ts.services);
-  data.Connect();
-  vd::Navigation nav;
-  vd::AppContext ctx{&settings, &ts.services, &data, nullptr, &nav};
-  const QDate today = ts.clock.today();
+  Program program;
+  TData& data = *program.data;
+  vd::AppContext& ctx = program.ctx;
+  const QDate today = program.ts.clock.today();
   BareDb bare("plantes");
   qint64 sink = 0;
 

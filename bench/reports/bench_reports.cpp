@@ -185,11 +185,7 @@ double bare(const QList<Plant>& list, const QString& path) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QList<int> sizes;
-  int runs = 5;
-  for (int i = 1; i < argc; ++i) sizes << QString(argv[i]).toInt();
-  if (sizes.size() > 1) runs = sizes.takeLast();
-  if (sizes.isEmpty()) sizes = {1000, 4000};
+  const auto [sizes, runs] = sizesFrom(argc, argv, {1000, 4000});
   QTemporaryDir dir;
   for (int n : sizes) {
     const QList<Plant> list = plants(n);

@@ -11,9 +11,7 @@
 #include "baredb.h"
 #include "benchsupport.h"
 #include "resultgrid.h"
-#include "shell.h"
-#include "tdata.h"
-#include "testservices.h"
+#include "benchprogram.h"
 #include "tfrechpl.h"
 
 using namespace vd::bench;
@@ -73,21 +71,11 @@ void generate(vd::Connection& db, int synonyms) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QList<int> sizes;
-  int runs = 5;
-  for (int i = 1; i < argc; ++i) sizes << QString(argv[i]).toInt();
-  if (sizes.size() > 1) runs = sizes.takeLast();
-  if (sizes.isEmpty()) sizes = {25000, 100000};
+  const auto [sizes, runs] = sizesFrom(argc, argv, {25000, 100000});
 
-  vd::test::TempProgramDir dir;
-  vd::test::TestServices ts;
-  vd::Settings settings;
-  settings.DirAppli = dir.path();
-  settings.DirData = "data/";
-  TData data(settings, ts.services);
-  data.Connect();
-  vd::Navigation nav;
-  vd::AppContext ctx{&settings, &ts.services, &data, nullptr, &nav};
+  Program program;
+  TData& data = *program.data;
+  vd::AppContext& ctx = program.ctx;
   BareDb bare("plantes");
   qint64 sink = 0;
 

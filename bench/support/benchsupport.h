@@ -34,4 +34,18 @@ inline void printLine(const QString& measure, const QList<double>& program, cons
   out.flush();
 }
 
+// "[size ...] [runs]" from the command line: with one number it is a size, with more the last
+// one is the number of runs.
+struct Sizes {
+  QList<int> sizes;
+  int runs = 5;
+};
+inline Sizes sizesFrom(int argc, char** argv, const QList<int>& defaults) {
+  Sizes out;
+  for (int i = 1; i < argc; ++i) out.sizes << QString(argv[i]).toInt();
+  if (out.sizes.size() > 1) out.runs = out.sizes.takeLast();
+  if (out.sizes.isEmpty()) out.sizes = defaults;
+  return out;
+}
+
 }  // namespace vd::bench
