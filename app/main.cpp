@@ -9,7 +9,6 @@
 #include "qtdesktop.h"
 #include "qtdialogs.h"
 #include "singleinstance.h"
-#include "tdata.h"
 #include "tmain.h"
 
 namespace {
@@ -68,7 +67,6 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     qInfo("Verdisca: fenêtre principale affichée");
     main->finishStartup();
-    if (main->data() && main->data()->isConnected()) qInfo("Verdisca: collection ouverte");
     if (main->terminated() || vd::Application::terminationRequested()) QCoreApplication::exit(0);
   });
   const int code = app.exec();

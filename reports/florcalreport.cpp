@@ -53,9 +53,7 @@ Band legendFooter(const Report& r, const liste::PrintInfo& info) {
   }
   Element& rule = b.text({0, 5, w, 6}, regle(), {"Arial", 6.5});
   rule.wrap = true;
-  const QString printed = "Imprimé le " + info.printedAt.toString(QStringLiteral("dd/MM/yyyy")) + " à " +
-                          info.printedAt.toString(QStringLiteral("HH:mm:ss")) + " par Verdisca(R)";
-  b.text({0, 11.5, 150, 4}, printed, {"Arial", 8});
+  b.text({0, 11.5, 150, 4}, ImprimeLe(), {"Arial", 8});
   b.text({w - 30, 11.5, 30, 4}, QStringLiteral("%1 / %2"), {"Arial", 9}, Qt::AlignRight | Qt::AlignTop).pageNumbers = true;
   return b;
 }

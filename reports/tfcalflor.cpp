@@ -257,7 +257,6 @@ void TfCalFlor::bImpClick() {
   }
   vd::liste::PrintInfo info;
   if (ctx_.shell) info.logo = ctx_.shell->logo().toImage();
-  info.printedAt = ctx_.services->clock->now();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const vd::report::Document doc = TfImp_CalFlor(grFlor->plantes(), grFlor->lignes(), criteresEnMots(), info).run();
   QApplication::restoreOverrideCursor();

@@ -145,7 +145,6 @@ void TestFlorCal::printedPagesHoldFortyPlantsUnderTheMonthHeader() {
     plantes << plante("Orchidaceae", QStringLiteral("Genre%1").arg(i / perGenus, 2, 10, QChar('0')),
                       QStringLiteral("Plante%1").arg(i, 3, 10, QChar('0')), {{{}, d("2024-04-01"), d("2024-05-01")}});
   vd::liste::PrintInfo info;
-  info.printedAt = QDateTime(kToday, QTime(10, 0));
   const vd::report::Document doc =
       TfImp_CalFlor(plantes, lignes(plantes, Ordre::FamilleGenre), "Plantes dans ma collection", info).run();
   QCOMPARE(doc.pageCount(), pages);
