@@ -65,6 +65,8 @@ class DataTreeModel : public QAbstractItemModel {
   // The nodes were brought up to date with the data sets, or a data set moved.
   void synced();
   void dropped(const QModelIndex& dragged, const QModelIndex& target);
+  // The node's children were put away, to be read again when it is opened.
+  void branchUnloaded(const QModelIndex& node);
 
  private:
   struct Level {
@@ -78,9 +80,20 @@ class DataTreeModel : public QAbstractItemModel {
     QVector<QVariant> values;
   };
 
+  // Re-reads `level` and every level below it.
   void levelChanged(int level);
+  // The rows of `level` changed: only that level is re-read, since its current row may not be
+  // settled yet (a data set re-read stands on its first row until it finds its current one again).
+  void levelRowsChanged(int level, bool reread);
+  // The current row of `level` moved: the levels below follow it.
+  void levelMoved(int level);
+  // Branches under the re-read level's rows that are off the current path can no longer be
+  // vouched for: they are closed and read again when opened.
+  void dropStaleBranches(int level);
+  void unload(Node* node);
   void resync(int level);
   QList<RowRead> readRows(int level) const;
+  bool belongTo(const QList<RowRead>& rows, int level, const Node* parent) const;
   void dropBranches(Node* node, int level, const Node* keep);
   static void renumber(Node* parent);
 
@@ -88,6 +101,7 @@ class DataTreeModel : public QAbstractItemModel {
   Node* root_;
   QList<Level> levels_;
   int busy_ = 0;
+  QList<int> reread_;  // levels re-read whose current row has not been announced yet
   int dragLevel_ = -1;
   int dropLevel_ = -1;
   mutable QPersistentModelIndex dragged_;
