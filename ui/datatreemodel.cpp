@@ -62,11 +62,14 @@ void DataTreeModel::levelChanged(int level) {
   emit synced();
 }
 
-void DataTreeModel::levelRowsChanged(int level, bool reread) {
-  if (reread && !reread_.contains(level)) reread_.append(level);
+void DataTreeModel::levelRowsChanged(int level, bool reset) {
   {
     Busy b(busy_);
-    resync(level);
+    Node* parent = level == 0 ? root_ : pathNode(level - 1);
+    const bool sameParent = parent && parent == readUnder_.value(level);
+    if (resync(level) && reset && sameParent) ++refreshes_;
+    // Rows fetched now are as fresh as the last refresh; rows only copied again are not.
+    if (reset && parent) parent->readAt = refreshes_;
   }
   emit synced();
 }
@@ -74,8 +77,8 @@ void DataTreeModel::levelRowsChanged(int level, bool reread) {
 void DataTreeModel::levelMoved(int level) {
   {
     Busy b(busy_);
-    if (reread_.removeAll(level) > 0) dropStaleBranches(level);
     for (int k = level + 1; k < levels_.size(); ++k) resync(k);
+    dropStaleBranches(root_, -1);
   }
   emit synced();
 }
@@ -91,13 +94,17 @@ void DataTreeModel::unload(Node* node) {
   emit branchUnloaded(indexOf(node));
 }
 
-void DataTreeModel::dropStaleBranches(int level) {
-  if (level + 1 >= levels_.size()) return;
-  Node* parent = level == 0 ? root_ : pathNode(level - 1);
-  if (!parent) return;
-  const Node* keep = pathNode(level);
-  for (Node* child : std::as_const(parent->children))
-    if (child != keep && (child->loaded || !child->children.isEmpty())) unload(child);
+void DataTreeModel::dropStaleBranches(Node* node, int level) {
+  const Node* onPath = level + 1 < levels_.size() ? pathNode(level + 1) : nullptr;
+  for (Node* child : std::as_const(node->children)) {
+    if (child == onPath || (child->children.isEmpty() && !child->loaded)) {
+      dropStaleBranches(child, level + 1);
+    } else if (child->readAt < refreshes_) {
+      unload(child);
+    } else {
+      dropStaleBranches(child, level + 1);
+    }
+  }
 }
 
 QVariant DataTreeModel::currentKey(int level) const {
@@ -168,9 +175,9 @@ bool DataTreeModel::belongTo(const QList<RowRead>& rows, int level, const Node* 
   return true;
 }
 
-void DataTreeModel::resync(int level) {
+bool DataTreeModel::resync(int level) {
   Node* parent = level == 0 ? root_ : pathNode(level - 1);
-  if (!parent) return;
+  if (!parent) return false;
   Level& L = levels_[level];
   DataSet* ds = L.dataSet;
   if (ds && ds->isActive() && ds->fieldNames() != L.names) {
@@ -178,7 +185,7 @@ void DataTreeModel::resync(int level) {
     L.names = ds->fieldNames();
   }
   const QList<RowRead> rows = readRows(level);
-  if (!belongTo(rows, level, parent)) return;
+  if (!belongTo(rows, level, parent)) return false;
   QList<Node*>& kids = parent->children;
   const int oldN = int(kids.size()), newN = int(rows.size());
   int p = 0;
@@ -187,6 +194,7 @@ void DataTreeModel::resync(int level) {
   while (s < oldN - p && s < newN - p && sameKey(kids[oldN - 1 - s]->key, rows[newN - 1 - s].key)) ++s;
 
   const QModelIndex parentIndex = indexOf(parent);
+  bool changed = oldN - p - s > 0 || newN - p - s > 0;
   QList<Node*> pool;
   if (oldN - p - s > 0) {
     beginRemoveRows(parentIndex, p, oldN - s - 1);
@@ -218,15 +226,19 @@ void DataTreeModel::resync(int level) {
   }
   qDeleteAll(pool);
   parent->loaded = true;
+  if (readUnder_.size() <= level) readUnder_.resize(level + 1);
+  readUnder_[level] = parent;
   // Rows kept in place take their new values.
   for (int i = 0; i < newN; ++i) {
     if (i >= p && i < newN - s) continue;
     Node* node = kids[i];
     if (node->values == rows[i].values) continue;
     node->values = rows[i].values;
+    changed = true;
     const QModelIndex at = indexOf(node);
     emit dataChanged(at, at);
   }
+  return changed;
 }
 
 DataTreeModel::Node* DataTreeModel::nodeOf(const QModelIndex& index) const {

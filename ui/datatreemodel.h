@@ -22,6 +22,7 @@ class DataTreeModel : public QAbstractItemModel {
     QVector<QVariant> values;
     QList<Node*> children;
     bool loaded = false;  // children read at least once
+    int readAt = 0;       // refresh count when the children were last read
     ~Node() { qDeleteAll(children); }
   };
 
@@ -84,14 +85,17 @@ class DataTreeModel : public QAbstractItemModel {
   void levelChanged(int level);
   // The rows of `level` changed: only that level is re-read, since its current row may not be
   // settled yet (a data set re-read stands on its first row until it finds its current one again).
-  void levelRowsChanged(int level, bool reread);
+  // A level read again under the same parent that finds other rows than before is a refresh
+  // that saw a change: any branch read before may be stale.
+  void levelRowsChanged(int level, bool reset);
   // The current row of `level` moved: the levels below follow it.
   void levelMoved(int level);
-  // Branches under the re-read level's rows that are off the current path can no longer be
-  // vouched for: they are closed and read again when opened.
-  void dropStaleBranches(int level);
+  // Branches off the current path read before the last refresh cannot be vouched for: they are
+  // closed and read again when opened.
+  void dropStaleBranches(Node* node, int level);
   void unload(Node* node);
-  void resync(int level);
+  // True when the level's nodes changed (rows added, removed, moved or with new values).
+  bool resync(int level);
   QList<RowRead> readRows(int level) const;
   bool belongTo(const QList<RowRead>& rows, int level, const Node* parent) const;
   void dropBranches(Node* node, int level, const Node* keep);
@@ -101,7 +105,8 @@ class DataTreeModel : public QAbstractItemModel {
   Node* root_;
   QList<Level> levels_;
   int busy_ = 0;
-  QList<int> reread_;  // levels re-read whose current row has not been announced yet
+  int refreshes_ = 0;
+  QList<const Node*> readUnder_;  // per level, the node its rows were last read under (compared only)
   int dragLevel_ = -1;
   int dropLevel_ = -1;
   mutable QPersistentModelIndex dragged_;

@@ -292,15 +292,20 @@ void TestDataTree::rereadMasterKeepsDetailRowsUnderTheirNode() {
   // for a while, and the genera of the current family must not be handed to that one.
   c.click("Cactaceae");
   c.click("Cactaceae/Mammillaria/Botanique");
+  // A refresh that finds the family level changed closes the branches it cannot vouch for.
+  db->db().execText("insert into famille (idfamille, lib_fam) values (4,'Begoniaceae')");
   c.qFamille.refresh();
-  QCOMPARE(c.dump(), QStringList({"Araceae +", "Cactaceae", "  Mammillaria", "    [Botanique]", "Orchidaceae +"}));
+  const QStringList expected{"Araceae +", "Begoniaceae +", "Cactaceae", "  Mammillaria", "    [Botanique]",
+                             "Orchidaceae +"};
+  QCOMPARE(c.dump(), expected);
   c.qGenre.refresh();
   c.qSGenre.refresh();
-  QCOMPARE(c.dump(), QStringList({"Araceae +", "Cactaceae", "  Mammillaria", "    [Botanique]", "Orchidaceae +"}));
+  QCOMPARE(c.dump(), expected);
   // A branch closed because it was read before the change shows the change once opened.
   db->db().execText("insert into genre (idgenre, idfamille, lib_genr) values (4,1,'Alocasia')");
   c.clickArrow("Araceae");
   QCOMPARE(c.dump().mid(0, 4), QStringList({"[Araceae]", "  Alocasia", "  Anthurium +", "  Monstera +"}));
+  db->db().execText("delete from famille where idfamille = 4");
   // A detail read for another master row is never put under the node picked.
   Query stale(db->db());
   stale.setSql("select * from sousgenre where idgenre = 3");
