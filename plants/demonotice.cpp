@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -56,6 +58,18 @@ DemoNotice::DemoNotice(Settings& settings, DialogService& dialogs, QWidget* pare
   row->addWidget(ok);
   lay->addLayout(row);
   connectHandler(ok, &QPushButton::clicked, this, &DemoNotice::Button1Click);
+  // Return presses "Ok", as in a dialog, wherever the focus is in the notice.
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* press = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connectHandler(press, &QShortcut::activated, this, &DemoNotice::Button1Click);
+  }
+  ok_ = ok;
+}
+
+void DemoNotice::showEvent(QShowEvent* e) {
+  QFrame::showEvent(e);
+  // The notice is read first: its button has the focus.
+  QTimer::singleShot(0, ok_, [ok = ok_] { ok->setFocus(Qt::OtherFocusReason); });
 }
 
 void DemoNotice::Button1Click() {

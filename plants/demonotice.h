@@ -20,7 +20,11 @@ class DemoNotice : public QFrame {
   QCheckBox* dontShow() const { return dontShow_; }
   void Button1Click();
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
+  QWidget* ok_ = nullptr;
   Settings& settings_;
   DialogService& dialogs_;
   QCheckBox* dontShow_;

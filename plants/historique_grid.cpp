@@ -1,6 +1,7 @@
 #include "historique_grid.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,11 +27,34 @@ QString DateDelegate::displayText(const QVariant& value, const QLocale& locale) 
   return QStyledItemDelegate::displayText(value, locale);
 }
 
-QWidget* DateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* DateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
   auto* e = new DateEdit(parent);
   e->setObjectName("dateEditor");
+  // A refusal names the column the user sees.
+  e->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
   e->setFrame(false);
   return e;
+}
+
+bool DateDelegate::eventFilter(QObject* o, QEvent* e) {
+  // Leaving a cell whose text is no date shows the refusal and keeps the editor open on the
+  // typed text, to be corrected; the view would otherwise close it and drop the text.
+  auto* edit = qobject_cast<DateEdit*>(o);
+  if (edit && !edit->isReadOnly() && !edit->readsAsValue()) {
+    bool leaving = false;
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      leaving = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+    } else if (e->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      leaving = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    }
+    if (leaving) {
+      edit->checkEntry();
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(o, e);
 }
 
 void DateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -85,12 +109,18 @@ DatedGrid::DatedGrid(const AppContext& ctx, DataSet& ds, const QList<GridColumn>
   applyColumns();
   connectHandler(&ds_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); followDataSet(); });
   connectHandler(&ds_, &DataSet::currentChanged, this, [this] { followDataSet(); });
+  // The row marker of a new row goes once the row is stored or given up.
+  connectHandler(&ds_, &DataSet::stateChanged, this, [this] {
+    if (ds_.rowCount() > 0) verticalHeader()->headerDataChanged(Qt::Vertical, 0, ds_.rowCount() - 1);
+  });
   connectHandler(&ds_, &DataSet::modelError, this, [this](const QString& m) { errorBox(*ctx_.services->dialogs, m); });
   connectHandler(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     // A message box taking the focus is not the user leaving the grid. The widget losing the focus
     // is not looked at: another grid's leave may already have shown a box and deleted its editor.
     if (!now || now->window() != window()) return;
-    const bool inside = now == this || isAncestorOf(now);
+    // A refused cell takes the focus back while it is being left: the focus now is what counts.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : now;
+    const bool inside = focus == this || isAncestorOf(focus);
     if (focusInside_ && !inside) leaveGrid();
     focusInside_ = inside;
   });
@@ -249,6 +279,15 @@ void DatedGrid::leaveGrid() {
   leaving_ = false;
 }
 
+void DatedGrid::insertRow() {
+  if (!ds_.isActive() || ds_.state() != DataSetState::Browse) return;
+  try {
+    ds_.insert();
+  } catch (const DbError& e) {
+    errorBox(*ctx_.services->dialogs, e.message());
+  }
+}
+
 void DatedGrid::deleteRowOnly() {
   if (!ds_.isActive() || ds_.isEmpty()) return;
   if (!confirm(*ctx_.services->dialogs, QStringLiteral("Supprimer l'enregistrement ?"))) return;
@@ -262,6 +301,10 @@ void DatedGrid::deleteRowOnly() {
 void DatedGrid::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {
     deleteRowOnly();
+    return;
+  }
+  if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
+    insertRow();
     return;
   }
   if (e->key() == Qt::Key_Tab && currentIndex().isValid() && !columns_.isEmpty() &&

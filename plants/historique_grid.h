@@ -1,6 +1,7 @@
 #pragma once
 // An editable grid over a detail data set: listed columns only, dates typed as dd/mm/yyyy,
-// memo cells edited in a multi-line edit, the grid's own Ctrl+Del, posting when the grid is left.
+// memo cells edited in a multi-line edit, the grid's own Ins and Ctrl+Del, posting when the grid is
+// left.
 #include <QList>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -26,6 +27,9 @@ class DateDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 // Observations: a multi-line edit with word wrap and a vertical scroll bar.
@@ -65,6 +69,7 @@ class DatedGrid : public QTableView {
  private:
   void applyColumns();
   void followDataSet();
+  void insertRow();
   void deleteRowOnly();
   QList<QWidget*> openEditors() const;
   int fieldColumn(const QString& field) const;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include "services.h"
 #include "settings.h"
@@ -57,30 +58,35 @@ QSize scaledSize(const QSize& size, int side) {
   return {roundedRatio(size.width(), side, m), roundedRatio(size.height(), side, m)};
 }
 
-bool scaleJpeg(const QString& source, const QString& target, int side, QString* error) {
+bool scalePicture(const QString& source, const QString& target, int side, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
   QImageReader reader(source);
   reader.setAutoTransform(false);
-  if (reader.format() != "jpeg") {
-    if (error) *error = QStringLiteral("Format graphique non autorisé");
-    return false;
-  }
+  const QByteArray format = reader.format();
+  if (format.isEmpty()) return fail(QStringLiteral("Format graphique non autorisé"));
   const QImage image = reader.read();
-  if (image.isNull()) {
-    if (error) *error = reader.errorString();
-    return false;
-  }
+  if (image.isNull()) return fail("Lecture de l'image impossible : " + reader.errorString());
   const QSize size = scaledSize(image.size(), side);
-  if (size.isEmpty()) return false;
+  if (size.isEmpty()) return fail(QStringLiteral("Format de l'image incorrect : indiquez la taille voulue en pixels"));
   const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   // Written beside the target first, so a failed write leaves any older file whole.
   const QString temp = target + ".tmp";
   QFile::remove(temp);
-  if (!scaled.save(temp, "JPG", 90)) {
+  QImageWriter writer(temp, format == "jpeg" ? QByteArray("jpg") : format);
+  if (format == "jpeg") writer.setQuality(90);
+  if (!writer.write(scaled)) {
     QFile::remove(temp);
-    return false;
+    return fail("Enregistrement de l'image impossible (" + target + ") : " + writer.errorString());
   }
   QFile::remove(target);
-  return QFile::rename(temp, target);
+  if (!QFile::rename(temp, target)) {
+    QFile::remove(temp);
+    return fail("Enregistrement de l'image impossible (" + target + ")");
+  }
+  return true;
 }
 
 bool copyPicture(const QString& source, const QString& target) {
@@ -107,6 +113,11 @@ PictureOutcome recordPicture(TData& data, DialogService& dialogs, const Settings
     errorBox(dialogs, QStringLiteral("Nom du fichier image manquant"));
     return PictureOutcome::StayOpen;
   }
+  // A path typed by hand is taken as the chosen file, once it is found.
+  if (!QFileInfo(r.file).isFile()) {
+    errorBox(dialogs, "Fichier image (" + r.file + ") non trouvé");
+    return PictureOutcome::StayOpen;
+  }
   if (!inPictureFolder(r.file, folder)) {
     if (!confirm(dialogs, QStringLiteral("Le fichier image doit être dans le dossier photos de l'application, "
                                          "souhaitez-vous le copier ?")))
@@ -115,8 +126,11 @@ PictureOutcome recordPicture(TData& data, DialogService& dialogs, const Settings
     const QString target = folder + '/' + name;
     if (r.scale) {
       const int side = std::max(r.sizeX.toInt(), r.sizeY.toInt());
-      // Any failure while reading, scaling or writing ends the action without a message.
-      if (!scaleJpeg(r.file, target, side)) return PictureOutcome::StayOpen;
+      QString error;
+      if (!scalePicture(r.file, target, side, &error)) {
+        errorBox(dialogs, error);
+        return PictureOutcome::StayOpen;
+      }
     } else if (!copyPicture(r.file, target)) {
       errorBox(dialogs, QStringLiteral("Erreur lors de la copie du fichier"));
       return PictureOutcome::StayOpen;

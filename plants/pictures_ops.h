@@ -22,9 +22,10 @@ QString picturePath(const QString& folder, const QString& lien);
 bool inPictureFolder(const QString& file, const QString& folder);
 // Size whose longer side is `side`, proportions kept, rounded to the nearest pixel (halves to even).
 QSize scaledSize(const QSize& size, int side);
-// Reads a JPEG file, scales it (scaledSize) and writes it as JPEG to target, replacing it.
-// False with nothing written when the file is no readable JPEG or cannot be written.
-bool scaleJpeg(const QString& source, const QString& target, int side, QString* error = nullptr);
+// Reads a picture, scales it (scaledSize) and writes it to target in the format it was read in
+// (JPEG at quality 90), replacing it. False with nothing written and the reason in French when the
+// file is no readable picture or cannot be written.
+bool scalePicture(const QString& source, const QString& target, int side, QString* error = nullptr);
 // Copies, replacing a file of that name.
 bool copyPicture(const QString& source, const QString& target);
 // Removes a stored picture's file; false when it could not be removed.

@@ -66,6 +66,7 @@ void PlaceDialog::addRow(const QString& label, QWidget* field) {
   const int row = grid_->rowCount();
   if (!label.isEmpty()) grid_->addWidget(new QLabel(label, this), row, 0);
   grid_->addWidget(field, row, 1);
+  fields_ << field;
 }
 
 void PlaceDialog::addButtons() {
@@ -74,6 +75,14 @@ void PlaceDialog::addButtons() {
   buttons->addWidget(bOk);
   buttons->addWidget(bAnnul);
   grid_->addLayout(buttons, grid_->rowCount(), 0, 1, 2);
+  // Tab follows the rows as they are shown, whatever order the fields were made in.
+  QList<QWidget*> chain = fields_;
+  chain << bOk << bAnnul;
+  QWidget* previous = nullptr;
+  for (QWidget* w : chain) {
+    if (previous) setTabOrder(previous, w);
+    previous = w;
+  }
   styleWindow(this, *ctx_.settings);
 }
 

@@ -51,6 +51,7 @@ class PlaceDialog : public QDialog {
 
  private:
   QGridLayout* grid_ = nullptr;
+  QList<QWidget*> fields_;  // in the order of the rows
 };
 
 }  // namespace vd

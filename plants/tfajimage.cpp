@@ -1,6 +1,7 @@
 #include "tfajimage.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -79,6 +80,11 @@ TfAjImage::TfAjImage(const AppContext& ctx, QWidget* parent)
   connectHandler(bOk, &QPushButton::clicked, this, &TfAjImage::bOkClick);
   connectHandler(bAnnul, &QPushButton::clicked, this, &QDialog::reject);
   connectHandler(cEchelle, &QCheckBox::toggled, this, &TfAjImage::cEchelleClick);
+  // A path typed by hand shows its picture as one chosen with "Parcourir..." does.
+  connectHandler(cfich, &QLineEdit::editingFinished, this, [this] {
+    if (QFileInfo(cfich->text()).isFile()) fcImage->load(cfich->text());
+    else fcImage->clear();
+  });
 
   // FormCreate
   cEchelle->setChecked(true);

@@ -64,8 +64,9 @@ void TfCopiePl::bOkClick() {
     errorBox(dialogs, QStringLiteral("Erreur lors de la copie."));
   } else {
     for (int i = 0; i < cNbFich->value(); ++i)
-      ctx_.data->CopiePlante(idplante_, idfamille_, place.idgenre, place.idsgenre, cEsp->text(), cVar->text(),
-                             cHisto->isChecked());
+      if (const int id = ctx_.data->CopiePlante(idplante_, idfamille_, place.idgenre, place.idsgenre, cEsp->text(),
+                                                cVar->text(), cHisto->isChecked()))
+        ctx_.nav->IdPlanteCible = id;
   }
   accept();
 }

@@ -197,6 +197,11 @@ void TfDetailPl::buildLeftPanel() {
     it->setSizeHint(QSize(90, 24));
   }
   v->addWidget(cFamGenrVides);
+  lArbreVide = new QLabel(Panel2);
+  lArbreVide->setObjectName("lArbreVide");
+  lArbreVide->setWordWrap(true);
+  lArbreVide->hide();
+  v->addWidget(lArbreVide);
   buildTree();
   DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
   v->addWidget(DBTreeView1, 1);
@@ -275,8 +280,10 @@ int TfDetailPl::currentId(Query& q, const char* field) const {
 
 void TfDetailPl::MajBoutons(bool checks) {
   const Query& p = q_->qPlante;
-  const ControlStates s =
-      controlStates(p.state(), checks, levelsHaveIds(), currentId(q_->qPlante, "idplante") > 0);
+  // The plant actions act on the plant the tree shows picked, not on a row the data set still holds.
+  const bool plantShown = currentId(q_->qPlante, "idplante") > 0 &&
+                          (p.state() != DataSetState::Browse || DBTreeView1->currentLevel() == int(TreeLevel::Plante));
+  const ControlStates s = controlStates(p.state(), checks, levelsHaveIds(), plantShown);
   if (s.showDescription) PageControl1->setCurrentWidget(TabDescript);
   const QHash<QString, bool> enabled{
       {"bNew", s.bNew}, {"bSup", s.bSup}, {"bSave", s.bSave}, {"bCancel", s.bCancel},
@@ -285,6 +292,7 @@ void TfDetailPl::MajBoutons(bool checks) {
       {"bNewXML", s.bNewXML}};
   for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
     if (QWidget* b = w(it.key())) b->setEnabled(it.value());
+  showTreeHint();
   if (!s.keepProductNew)
     if (QWidget* b = w("bProductNew")) b->setEnabled(s.bProductNew);
   PageControl1->setEnabled(s.pageControl);
@@ -349,6 +357,7 @@ void TfDetailPl::bCancelClick() {
 }
 
 void TfDetailPl::bSupClick() {
+  if (!w("bSup")->isEnabled()) return;
   if (!confirm(*ctx_.services->dialogs,
                "Cette opération supprimera définitivement toutes les informations concernant cette plante, "
                "confirmez-vous ?",
@@ -372,8 +381,9 @@ bool TfDetailPl::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool TfDetailPl::FormKeyDown(QKeyEvent* k) {
-  if (PageControl1->currentWidget() == TabSoins) return false;
   const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+  if (changeTabByKey(k->key(), mods)) return true;
+  if (PageControl1->currentWidget() == TabSoins) return false;
   auto enabled = [this](const char* name) { return w(name) && w(name)->isEnabled(); };
   if (mods == Qt::NoModifier) {
     if (k->key() == Qt::Key_F8 && enabled("bSave")) return bSaveClick(), true;
@@ -383,6 +393,24 @@ bool TfDetailPl::FormKeyDown(QKeyEvent* k) {
     return bSupClick(), true;
   }
   return false;
+}
+
+bool TfDetailPl::changeTabByKey(int key, Qt::KeyboardModifiers mods) {
+  int step = 0;
+  if (mods == Qt::ControlModifier && (key == Qt::Key_Tab || key == Qt::Key_PageDown)) step = 1;
+  else if (mods == Qt::ControlModifier && key == Qt::Key_PageUp) step = -1;
+  else if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_Backtab || key == Qt::Key_Tab)) step = -1;
+  if (step == 0 || !PageControl1->isEnabled()) return false;
+  const int n = PageControl1->count();
+  PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + n) % n);
+  // The focus goes to the page's first field, so that the keys that follow act on it.
+  QWidget* page = PageControl1->currentWidget();
+  for (QWidget* w = page ? page->nextInFocusChain() : nullptr; w && w != page; w = w->nextInFocusChain())
+    if (page->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  return true;
 }
 
 // ---- activation and navigation ----
@@ -419,12 +447,10 @@ void TfDetailPl::FormActivate() {
     }
   } else if (nav.IdPlanteCible == 0) {
     MajDonnees();
-  }
-  if (nav.IdPlanteCible > 0) {
-    q_->qFamille.refresh();
-    startNavigation();
+    revealNewCollection();
   }
   makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);
+  if (nav.IdPlanteCible > 0) startNavigation();
   firstActivation_ = false;
   activatedOnce_ = true;
   QApplication::restoreOverrideCursor();
@@ -434,9 +460,7 @@ void TfDetailPl::FormDeactivate() { ctx_.nav->IdProdNouveau = 0; }
 
 // The index search may have created the plant, its family and genus: the tree reads them first.
 void TfDetailPl::showSearchedPlant(bool chosen) {
-  if (!chosen) return;
-  q_->qFamille.refresh();
-  startNavigation();
+  if (chosen) startNavigation();
 }
 
 void TfDetailPl::startNavigation() {
@@ -447,13 +471,13 @@ void TfDetailPl::startNavigation() {
   AffichGenre();
 }
 
-// The genus and subgenus levels are details of the level above: reaching the target's genus
-// means standing on its family first.
+// Each level is a detail of the level above and is read again once that one stands on the
+// target's row, so that a family, genus or subgenus made by the operation shows.
 void TfDetailPl::AffichGenre() {
   Navigation& nav = *ctx_.nav;
-  if (q_->qFamille.locate("idfamille", nav.IdFamilleCible)) {
+  if (standOn(q_->qFamille, "idfamille", nav.IdFamilleCible)) {
     makeLevelCurrent(TreeLevel::Famille);
-    if (q_->qGenre.locate("idgenre", nav.IdGenreCible)) makeLevelCurrent(TreeLevel::Genre);
+    if (standOn(q_->qGenre, "idgenre", nav.IdGenreCible)) makeLevelCurrent(TreeLevel::Genre);
   }
   Timer1->start();
 }
@@ -462,21 +486,54 @@ void TfDetailPl::AffichSGenre() {
   Timer1->stop();
   Navigation& nav = *ctx_.nav;
   const bool onGenre = nav.IdGenreCible == 0 || currentId(q_->qGenre, "idgenre") == nav.IdGenreCible;
-  if (nav.IdGenreCible == 0) q_->qSGenre.refresh();
-  if (onGenre && nav.IdSGenreCible != 0 && q_->qSGenre.locate("idsgenre", nav.IdSGenreCible))
-    makeLevelCurrent(TreeLevel::SGenre);
+  if (onGenre) {
+    const bool found = standOn(q_->qSGenre, "idsgenre", nav.IdSGenreCible);
+    if (found) {
+      makeLevelCurrent(TreeLevel::SGenre);
+    } else if (nav.IdPlanteCible == 0 && nav.IdSGenreCible > 0) {
+      // A subgenus just made in the editor has no plant yet: the empty levels show, so that it
+      // can take its first one.
+      Place place = currentPlace();
+      place.sgenre = nav.IdSGenreCible;
+      place.plante = 0;
+      tickEmptyLevels(true, true, true);
+      showPlace(place);
+    }
+  }
   if (nav.IdPlanteCible > 0) Timer2->start();
+  else nav.IdFamilleCible = nav.IdGenreCible = nav.IdSGenreCible = 0;
 }
 
 void TfDetailPl::AffichPlante() {
   Timer2->stop();
   Navigation& nav = *ctx_.nav;
-  const bool onSGenre = currentId(q_->qSGenre, "idsgenre") == nav.IdSGenreCible;
-  if (onSGenre) {
-    q_->qPlante.refresh();
-    if (q_->qPlante.locate("idplante", nav.IdPlanteCible)) makeLevelCurrent(TreeLevel::Plante);
-  }
+  if (currentId(q_->qSGenre, "idsgenre") == nav.IdSGenreCible &&
+      standOn(q_->qPlante, "idplante", nav.IdPlanteCible))
+    makeLevelCurrent(TreeLevel::Plante);
   nav.IdPlanteCible = nav.IdFamilleCible = nav.IdGenreCible = nav.IdSGenreCible = 0;
+}
+
+TfDetailPl::Place TfDetailPl::currentPlace() const {
+  return {currentId(q_->qFamille, "idfamille"), currentId(q_->qGenre, "idgenre"),
+          currentId(q_->qSGenre, "idsgenre"), currentId(q_->qPlante, "idplante")};
+}
+
+bool TfDetailPl::standOn(Query& q, const char* keyField, int id) {
+  if (q.state() == DataSetState::Browse) q.refresh();
+  return id > 0 && q.isActive() && q.locate(keyField, id);
+}
+
+void TfDetailPl::showPlace(const Place& place) {
+  if (!standOn(q_->qFamille, "idfamille", place.famille)) return;
+  TreeLevel reached = TreeLevel::Famille;
+  if (standOn(q_->qGenre, "idgenre", place.genre)) {
+    reached = TreeLevel::Genre;
+    if (standOn(q_->qSGenre, "idsgenre", place.sgenre)) {
+      reached = TreeLevel::SGenre;
+      if (standOn(q_->qPlante, "idplante", place.plante)) reached = TreeLevel::Plante;
+    }
+  }
+  makeLevelCurrent(reached);
 }
 
 void TfDetailPl::closeEvent(QCloseEvent* e) {

@@ -130,6 +130,23 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   void buildTree();
   // Makes the node of the current row of `level` the tree's current node, as picking it does.
   void makeLevelCurrent(vd::TreeLevel level);
+  // A family, genus, subgenus and plant of the tree (0: none).
+  struct Place {
+    int famille = 0, genre = 0, sgenre = 0, plante = 0;
+  };
+  Place currentPlace() const;
+  // Reads a level again and stands it on the row of that key; false when the row is not shown.
+  bool standOn(vd::Query& q, const char* keyField, int id);
+  // Stands each level on its row of the place as far as the rows are shown, reading each level
+  // again once the level above stands, and makes the deepest level reached current.
+  void showPlace(const Place& place);
+  // A classification without any plant shows its empty levels, so that its subgenera can take
+  // their first plant.
+  void revealNewCollection();
+  void tickEmptyLevels(bool famille, bool genre, bool sgenre);
+  // What the user can do when the tree shows no plant to work on.
+  void showTreeHint();
+  int subgenusCount() const;
   void buildPages();
   QWidget* buildDescription();
   QWidget* buildCulture();
@@ -145,6 +162,8 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   void wireQueries();
   void FormCreate();
   bool FormKeyDown(QKeyEvent* k);
+  // Ctrl+Tab, Ctrl+PgDn and their reverse step through the sheet's tabs.
+  bool changeTabByKey(int key, Qt::KeyboardModifiers mods);
   // Typing filters and focus rules of single fields.
   bool innerFilter(QObject* o, QEvent* e);
   void qPlanteAfterPost();
@@ -179,6 +198,7 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   QToolButton* bexit = nullptr;
   QWidget* Panel2 = nullptr;
   QListWidget* cFamGenrVides = nullptr;
+  QLabel* lArbreVide = nullptr;
   vd::DataTree* DBTreeView1 = nullptr;
   QSplitter* Splitter1 = nullptr;
   QTabWidget* PageControl1 = nullptr;

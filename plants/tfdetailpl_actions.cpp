@@ -50,8 +50,11 @@ void TfDetailPl::bCopierClick() {
   Query& p = q_->qPlante;
   TfCopiePl dialog(ctx_, this);
   setPlant(dialog, p);
+  ctx_.nav->IdPlanteCible = 0;
   dialog.Execute();
-  p.refresh();
+  // The sheet goes to the last copy made, wherever it was filed.
+  if (ctx_.nav->IdPlanteCible > 0) startNavigation();
+  else p.refresh();
 }
 
 void TfDetailPl::bDeplacerClick() {
@@ -75,7 +78,9 @@ void TfDetailPl::bMailClick() {
 void TfDetailPl::bNewXMLClick() {
   const int id = importPlantFile(*ctx_.data, *ctx_.services->dialogs, RepSpecial());
   if (id <= 0) return;
-  // The import may have added genera, subgenera, sources and labels.
-  for (Query* q : {&q_->qGenre, &q_->qSGenre, &q_->qPlante, &q_->qProduct, &q_->qLibCult}) q->refresh();
-  if (q_->qPlante.locate("idplante", id)) makeLevelCurrent(TreeLevel::Plante);
+  // The import may have added sources and labels; its family, genus and subgenus are read
+  // again on the way to the new plant.
+  for (Query* q : {&q_->qProduct, &q_->qLibCult}) q->refresh();
+  ctx_.nav->IdPlanteCible = id;
+  startNavigation();
 }

@@ -157,6 +157,8 @@ QWidget* TfDetailPl::buildDescription() {
   habit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   habit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   habit->setMaximumHeight(70);
+  // A form's memo: Tab goes to the next field, as in every other field.
+  habit->setTabChangesFocus(true);
   right("Habitat", habit, nullptr, 2);
   auto sizeEdit = [&](const QString& name) {
     auto* e = lineEdit(name, 15, page);
@@ -174,6 +176,7 @@ QWidget* TfDetailPl::buildDescription() {
   g->addWidget(label("Observations :", page), row++, 0, 1, 4);
   auto* obs = named(new RichMemo(page), "cObsPl");
   obs->setDialogs(ctx_.services->dialogs);
+  obs->setTabChangesFocus(true);
   obs->setMinimumHeight(110);
   g->addWidget(obs, row++, 0, 1, 4);
 
@@ -259,6 +262,7 @@ QWidget* TfDetailPl::buildCulture() {
   v->addWidget(label("Observations :", page));
   auto* obs = named(new RichMemo(page), "cObsCult");
   obs->setDialogs(ctx_.services->dialogs);
+  obs->setTabChangesFocus(true);
   obs->setMinimumHeight(140);
   v->addWidget(obs, 1);
   return page;

@@ -180,7 +180,13 @@ void TfDetailPl::libCultEnter(QWidget* lookup) {
   if (cat > 0) q_->qLibCult.setFilter(QStringLiteral("CAT = %1").arg(cat));
 }
 
-void TfDetailPl::libCultExit() { q_->qLibCult.setFilter(QString()); }
+void TfDetailPl::libCultExit() {
+  // A focus change reported late must not take the filter from the list that has the focus now.
+  QWidget* now = QApplication::focusWidget();
+  if (now && now->window() != window()) return;
+  if (now && isAncestorOf(now) && cultureCategory(now->objectName()) > 0) libCultEnter(now);
+  else q_->qLibCult.setFilter(QString());
+}
 
 void TfDetailPl::bProductNewClick() {
   if (!ctx_.shell) return;
@@ -223,6 +229,11 @@ bool TfDetailPl::innerFilter(QObject* o, QEvent* e) {
   auto* c = qobject_cast<QWidget*>(o);
   if (!c || !isAncestorOf(c)) return false;
   const QString name = c->objectName();
+  // A culture list offers its own category whenever it is opened or scrolled, whichever list the
+  // focus came from: the filter is set before the list shows.
+  const bool opens = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel ||
+                     e->type() == QEvent::KeyPress;
+  if (opens && cultureCategory(name) > 0 && c->isEnabled()) libCultEnter(c);
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     const QString t = k->text();
@@ -236,7 +247,9 @@ bool TfDetailPl::innerFilter(QObject* o, QEvent* e) {
     if (cultureCategory(name) > 0) libCultEnter(c);
     if (name == "cEsp") cTypeChange();
   } else if (e->type() == QEvent::FocusOut) {
-    if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) return false;
+    // A list's popup or another window taking the focus is not the user leaving the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
     if (cultureCategory(name) > 0) libCultExit();
     if (name == "cEsp") cTypeChange();
   }

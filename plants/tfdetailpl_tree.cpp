@@ -2,10 +2,13 @@
 // of a plant, and the menu that creates a genus or a subgenus.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 
+#include "connection.h"
 #include "datatree.h"
 #include "plantrules.h"
 #include "services.h"
@@ -51,9 +54,12 @@ void TfDetailPl::makeLevelCurrent(TreeLevel level) {
 
 void TfDetailPl::cListeChoixChange() {
   auto checked = [this](int i) { return cFamGenrVides->item(i)->checkState() == Qt::Checked; };
+  // The levels are rebuilt and reopened on their first rows: the tree goes back where it stood.
+  const Place place = q_->isOpen() ? currentPlace() : Place{};
   q_->applyFilters(ListeChoix(std::max(0, cListeChoix->currentIndex())), checked(0), checked(1), checked(2));
   PageControl1->setCurrentWidget(TabDescript);
   MajDonnees();
+  if (place.famille > 0) showPlace(place);
   // A list that shows no plant any more offers no plant action.
   if (currentId(q_->qPlante, "idplante") == 0) MajBoutons(true);
   if (activatedOnce_) DBTreeView1->setFocus();
@@ -85,18 +91,8 @@ void TfDetailPl::DBTreeView1DragDrop(const QModelIndex& dragged, const QModelInd
   if (idsgenre == value(dragged, "idsgenre").toInt()) return;
   PageControl1->setEnabled(false);
   if (ctx_.data->DeplacePlante(idplante, idfamille, idgenre, idsgenre, value(dragged, "esp").toString(),
-                               value(dragged, "var").toString())) {
-    // The target's family and genus become current first, so that each detail level follows.
-    q_->qFamille.refresh();
-    q_->qFamille.locate("idfamille", idfamille);
-    q_->qGenre.refresh();
-    q_->qGenre.locate("idgenre", idgenre);
-    q_->qSGenre.refresh();
-    q_->qSGenre.locate("idsgenre", idsgenre);
-    q_->qPlante.refresh();
-    q_->qPlante.locate("idplante", idplante);
-    makeLevelCurrent(TreeLevel::Plante);
-  }
+                               value(dragged, "var").toString()))
+    showPlace({idfamille, idgenre, idsgenre, idplante});
   MajBoutons(true);
 }
 
@@ -118,4 +114,45 @@ void TfDetailPl::new_sgenreClick() {
   if (QWidget* form = ctx_.shell->openForm("fSGenre"))
     QMetaObject::invokeMethod(form, "CreerSGenre", Q_ARG(int, currentId(q_->qFamille, "idfamille")),
                               Q_ARG(int, currentId(q_->qGenre, "idgenre")));
+}
+
+void TfDetailPl::tickEmptyLevels(bool famille, bool genre, bool sgenre) {
+  const bool wanted[] = {famille, genre, sgenre};
+  bool changed = false;
+  {
+    const QSignalBlocker block(cFamGenrVides);
+    for (int i = 0; i < 3; ++i)
+      if (wanted[i] && cFamGenrVides->item(i)->checkState() != Qt::Checked) {
+        cFamGenrVides->item(i)->setCheckState(Qt::Checked);
+        changed = true;
+      }
+  }
+  if (changed) cListeChoixChange();
+}
+
+int TfDetailPl::subgenusCount() const {
+  return ctx_.data->connection().scalar("select count(*) from sousgenre").toInt();
+}
+
+void TfDetailPl::revealNewCollection() {
+  if (!q_->qFamille.isActive() || !q_->qFamille.isEmpty() || q_->qPlante.isEditing()) return;
+  if (ctx_.data->GetNbPlante() > 0 || subgenusCount() == 0) return;
+  tickEmptyLevels(true, true, true);
+}
+
+void TfDetailPl::showTreeHint() {
+  if (!lArbreVide || !q_->isOpen()) return;
+  QString hint;
+  const bool browsing = q_->qPlante.state() == DataSetState::Browse;
+  if (q_->qFamille.isEmpty()) {
+    hint = subgenusCount() == 0
+               ? QStringLiteral("Aucun sous-genre : créez une famille, un genre et un sous-genre "
+                                "(Familles, Genres, Sous-genres dans la barre de navigation) pour y ranger vos fiches.")
+               : QStringLiteral("Aucune fiche dans cette sélection : cochez « Famille », « Genre » et « S/Genre » "
+                                "pour afficher les sous-genres sans fiche et y créer une plante.");
+  } else if (browsing && DBTreeView1->currentLevel() == int(TreeLevel::SGenre) && q_->qPlante.isEmpty()) {
+    hint = QStringLiteral("Sous-genre sans fiche : Inser ou « Nouvelle fiche » crée une plante ici.");
+  }
+  lArbreVide->setText(hint);
+  lArbreVide->setVisible(!hint.isEmpty());
 }

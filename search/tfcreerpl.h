@@ -58,6 +58,7 @@ class TfCreerPl : public QDialog {
   QString typeSubgenus() const;
   void fillSheetFields();
   void askFamily();
+  void pickFamilyByHand();
   // OK's creations; false after the message, the dialog then stays open.
   bool createPlant();
 

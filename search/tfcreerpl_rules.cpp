@@ -77,15 +77,24 @@ void TfCreerPl::Timer1Timer() {
 }
 
 void TfCreerPl::askFamily() {
+  // A record without a family name cannot name the family to create: the user picks one.
+  if (famille_.trimmed().isEmpty()) {
+    infoBox(*ctx_.services->dialogs,
+            "L'enregistrement de l'index ne donne pas de famille : choisissez une famille existante dans la liste "
+            "\"Famille\", puis le genre et le sous-genre.");
+    pickFamilyByHand();
+    return;
+  }
   const QString question = "La famille \"" + famille_ + "\" n'existe pas :\r\npour la créer cliquez sur [OUI],\r\n"
                            "pour utiliser une famille existante cliquez sur [NON] ?";
   TData& data = *ctx_.data;
   if (confirm(*ctx_.services->dialogs, question, mbYes)) {
     const int idfamille = data.AjoutFamille(famille_);
     qFamille.refresh();
-    const int idgenre = data.AjoutGenre(idfamille, genre_);
+    // A record without a genus name leaves the genus to be typed.
+    const int idgenre = genre_.trimmed().isEmpty() ? 0 : data.AjoutGenre(idfamille, genre_);
     reopen(qGenre, "idfamille", idfamille);
-    const int idsgenre = data.AjoutSGenre(idfamille, idgenre, typeSubgenus());
+    const int idsgenre = idgenre > 0 ? data.AjoutSGenre(idfamille, idgenre, typeSubgenus()) : 0;
     reopen(qSGenre, "idgenre", idgenre);
     selectId(cFamille, qFamille, "idfamille", idfamille);
     selectId(cGenre, qGenre, "idgenre", idgenre);
@@ -94,11 +103,16 @@ void TfCreerPl::askFamily() {
     cFamille->setEnabled(false);
     return;
   }
+  pickFamilyByHand();
+}
+
+void TfCreerPl::pickFamilyByHand() {
   familyByHand_ = true;
   fillSheetFields();
   cFamille->setEnabled(true);
   reopen(qGenre, "idfamille", 0);
   reopen(qSGenre, "idgenre", 0);
+  cFamille->setFocus();
 }
 
 void TfCreerPl::cFamilleCloseUp() {

@@ -54,6 +54,8 @@ DataTree::DataTree(QWidget* parent)
   connectHandler(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { userMoved(current); });
   connectHandler(this, &QTreeView::expanded, this, &DataTree::userExpanded);
+  // A branch emptied to be read again is shown closed, so that opening it reads it.
+  connectHandler(model_, &DataTreeModel::branchUnloaded, this, [this](const QModelIndex& node) { collapse(node); });
 }
 
 void DataTree::addLevel(DataSet* dataSet, const QString& keyField, const QStringList& displayFields) {
@@ -171,7 +173,11 @@ void DataTree::pick(const QModelIndex& node) {
   }
   picking_ = false;
   followDataSets();
-  if (!ok) return;
+  if (!ok) {
+    // The row is gone: the window follows the node the tree stands on instead.
+    if (currentLevel() >= 0) emit nodeChanged(currentLevel());
+    return;
+  }
   if (expandOnPick_) {
     syncing_ = true;
     expand(currentNode(level));

@@ -42,14 +42,14 @@ DataSet* DataTreeModel::dataSet(int level) const {
 void DataTreeModel::addLevel(DataSet* ds, const QString& keyField, const QStringList& displayFields) {
   const int level = int(levels_.size());
   levels_.append(Level{ds, keyField, displayFields, {}});
-  auto changed = [this, level] { levelChanged(level); };
-  connectHandler(ds, &DataSet::modelReset, this, changed);
+  auto changed = [this, level] { levelRowsChanged(level, false); };
+  connectHandler(ds, &DataSet::modelReset, this, [this, level] { levelRowsChanged(level, true); });
   connectHandler(ds, &DataSet::rowsInserted, this, changed);
   connectHandler(ds, &DataSet::rowsRemoved, this, changed);
   connectHandler(ds, &DataSet::layoutChanged, this, changed);
   connectHandler(ds, &DataSet::dataChanged, this, changed);
-  // A move re-reads the levels below (their data sets follow this one) and moves the selection.
-  connectHandler(ds, &DataSet::currentChanged, this, [this, level] { levelChanged(level + 1); });
+  // A move re-reads the levels below (their data sets follow this one first) and moves the selection.
+  connectHandler(ds, &DataSet::currentChanged, this, [this, level] { levelMoved(level); });
   connectHandler(ds, &DataSet::stateChanged, this, [this] { emit synced(); });
   levelChanged(level);
 }
@@ -60,6 +60,51 @@ void DataTreeModel::levelChanged(int level) {
     for (int k = level; k < levels_.size(); ++k) resync(k);
   }
   emit synced();
+}
+
+void DataTreeModel::levelRowsChanged(int level, bool reset) {
+  {
+    Busy b(busy_);
+    Node* parent = level == 0 ? root_ : pathNode(level - 1);
+    const bool sameParent = parent && parent == readUnder_.value(level);
+    if (resync(level) && reset && sameParent) ++refreshes_;
+    // Rows fetched now are as fresh as the last refresh; rows only copied again are not.
+    if (reset && parent) parent->readAt = refreshes_;
+  }
+  emit synced();
+}
+
+void DataTreeModel::levelMoved(int level) {
+  {
+    Busy b(busy_);
+    for (int k = level + 1; k < levels_.size(); ++k) resync(k);
+    dropStaleBranches(root_, -1);
+  }
+  emit synced();
+}
+
+void DataTreeModel::unload(Node* node) {
+  if (!node->children.isEmpty()) {
+    beginRemoveRows(indexOf(node), 0, int(node->children.size()) - 1);
+    qDeleteAll(node->children);
+    node->children.clear();
+    endRemoveRows();
+  }
+  node->loaded = false;
+  emit branchUnloaded(indexOf(node));
+}
+
+void DataTreeModel::dropStaleBranches(Node* node, int level) {
+  const Node* onPath = level + 1 < levels_.size() ? pathNode(level + 1) : nullptr;
+  for (Node* child : std::as_const(node->children)) {
+    if (child == onPath || (child->children.isEmpty() && !child->loaded)) {
+      dropStaleBranches(child, level + 1);
+    } else if (child->readAt < refreshes_) {
+      unload(child);
+    } else {
+      dropStaleBranches(child, level + 1);
+    }
+  }
 }
 
 QVariant DataTreeModel::currentKey(int level) const {
@@ -108,20 +153,31 @@ void DataTreeModel::renumber(Node* parent) {
 void DataTreeModel::dropBranches(Node* node, int level, const Node* keep) {
   // Rows read with other fields than the data set has now cannot be looked up any more.
   if (node->level == level - 1 && node != keep && !node->children.isEmpty()) {
-    beginRemoveRows(indexOf(node), 0, int(node->children.size()) - 1);
-    qDeleteAll(node->children);
-    node->children.clear();
-    node->loaded = false;
-    endRemoveRows();
+    unload(node);
     return;
   }
   if (node->level < level - 1)
     for (Node* child : node->children) dropBranches(child, level, keep);
 }
 
-void DataTreeModel::resync(int level) {
+bool DataTreeModel::belongTo(const QList<RowRead>& rows, int level, const Node* parent) const {
+  // A detail data set read for another master row than the parent node's (a master re-read and
+  // not yet back on its current row) is not put under that node.
+  if (level == 0 || !parent || parent == root_) return true;
+  const QStringList& names = levels_[level].names;
+  const QString& link = levels_[level - 1].keyField;
+  int f = -1;
+  for (int i = 0; i < names.size() && f < 0; ++i)
+    if (names[i].compare(link, Qt::CaseInsensitive) == 0) f = i;
+  if (f < 0) return true;
+  for (const RowRead& row : rows)
+    if (!row.values.value(f).isNull() && !sameKey(row.values.value(f), parent->key)) return false;
+  return true;
+}
+
+bool DataTreeModel::resync(int level) {
   Node* parent = level == 0 ? root_ : pathNode(level - 1);
-  if (!parent) return;
+  if (!parent) return false;
   Level& L = levels_[level];
   DataSet* ds = L.dataSet;
   if (ds && ds->isActive() && ds->fieldNames() != L.names) {
@@ -129,6 +185,7 @@ void DataTreeModel::resync(int level) {
     L.names = ds->fieldNames();
   }
   const QList<RowRead> rows = readRows(level);
+  if (!belongTo(rows, level, parent)) return false;
   QList<Node*>& kids = parent->children;
   const int oldN = int(kids.size()), newN = int(rows.size());
   int p = 0;
@@ -137,6 +194,7 @@ void DataTreeModel::resync(int level) {
   while (s < oldN - p && s < newN - p && sameKey(kids[oldN - 1 - s]->key, rows[newN - 1 - s].key)) ++s;
 
   const QModelIndex parentIndex = indexOf(parent);
+  bool changed = oldN - p - s > 0 || newN - p - s > 0;
   QList<Node*> pool;
   if (oldN - p - s > 0) {
     beginRemoveRows(parentIndex, p, oldN - s - 1);
@@ -168,15 +226,19 @@ void DataTreeModel::resync(int level) {
   }
   qDeleteAll(pool);
   parent->loaded = true;
+  if (readUnder_.size() <= level) readUnder_.resize(level + 1);
+  readUnder_[level] = parent;
   // Rows kept in place take their new values.
   for (int i = 0; i < newN; ++i) {
     if (i >= p && i < newN - s) continue;
     Node* node = kids[i];
     if (node->values == rows[i].values) continue;
     node->values = rows[i].values;
+    changed = true;
     const QModelIndex at = indexOf(node);
     emit dataChanged(at, at);
   }
+  return changed;
 }
 
 DataTreeModel::Node* DataTreeModel::nodeOf(const QModelIndex& index) const {

@@ -22,6 +22,7 @@ class DataTreeModel : public QAbstractItemModel {
     QVector<QVariant> values;
     QList<Node*> children;
     bool loaded = false;  // children read at least once
+    int readAt = 0;       // refresh count when the children were last read
     ~Node() { qDeleteAll(children); }
   };
 
@@ -65,6 +66,8 @@ class DataTreeModel : public QAbstractItemModel {
   // The nodes were brought up to date with the data sets, or a data set moved.
   void synced();
   void dropped(const QModelIndex& dragged, const QModelIndex& target);
+  // The node's children were put away, to be read again when it is opened.
+  void branchUnloaded(const QModelIndex& node);
 
  private:
   struct Level {
@@ -78,9 +81,23 @@ class DataTreeModel : public QAbstractItemModel {
     QVector<QVariant> values;
   };
 
+  // Re-reads `level` and every level below it.
   void levelChanged(int level);
-  void resync(int level);
+  // The rows of `level` changed: only that level is re-read, since its current row may not be
+  // settled yet (a data set re-read stands on its first row until it finds its current one again).
+  // A level read again under the same parent that finds other rows than before is a refresh
+  // that saw a change: any branch read before may be stale.
+  void levelRowsChanged(int level, bool reset);
+  // The current row of `level` moved: the levels below follow it.
+  void levelMoved(int level);
+  // Branches off the current path read before the last refresh cannot be vouched for: they are
+  // closed and read again when opened.
+  void dropStaleBranches(Node* node, int level);
+  void unload(Node* node);
+  // True when the level's nodes changed (rows added, removed, moved or with new values).
+  bool resync(int level);
   QList<RowRead> readRows(int level) const;
+  bool belongTo(const QList<RowRead>& rows, int level, const Node* parent) const;
   void dropBranches(Node* node, int level, const Node* keep);
   static void renumber(Node* parent);
 
@@ -88,6 +105,8 @@ class DataTreeModel : public QAbstractItemModel {
   Node* root_;
   QList<Level> levels_;
   int busy_ = 0;
+  int refreshes_ = 0;
+  QList<const Node*> readUnder_;  // per level, the node its rows were last read under (compared only)
   int dragLevel_ = -1;
   int dropLevel_ = -1;
   mutable QPersistentModelIndex dragged_;

@@ -1,6 +1,7 @@
 // Plant pictures: the picture dialog bringing files into the picture folder, the strip, deletion.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,7 @@ class TestPictures : public QObject {
   void cleanup() {
     strip_.reset();
     f_.t.ts.dialogs.onExec = nullptr;
+    f_.t.ts.dialogs.answers.clear();
   }
 
   void scaledCopy_data() {
@@ -122,15 +124,60 @@ class TestPictures : public QObject {
     if (recorded.isEmpty()) QVERIFY(!strip_->dialog()->result());
   }
 
-  // Scaling reads JPEG files only: a PNG records nothing.
-  void scalingRefusesOtherFormats() {
-    const QString file = elsewhere_.path() + "/plan.png";
-    writeImage(file, QSize(100, 80), "PNG");
+  void typedPathScaled_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");  // a picture format, or bytes written as they are
+    QTest::addColumn<QString>("error");       // the message shown, empty when recorded
+    QTest::newRow("PNG keeps its format") << "plan.png" << QByteArray("PNG") << "";
+    QTest::newRow("JPEG") << "plan.jpg" << QByteArray("JPG") << "";
+    QTest::newRow("not a picture") << "notes.png" << QByteArray("du texte") << "Format graphique non autorisé";
+    QTest::newRow("no such file") << "absent.jpg" << QByteArray() << "Fichier image (%1) non trouvé";
+  }
+  // A path typed into "Fichier image" is taken as one chosen by browsing; scaling works for any
+  // picture format and says why when it cannot.
+  void typedPathScaled() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    const QString file = elsewhere_.path() + "/" + name;
+    if (content == "PNG" || content == "JPG") {
+      writeImage(file, QSize(100, 80), content.constData());
+    } else if (!content.isEmpty()) {
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(content);
+    }
     f_.t.ts.dialogs.answers << vd::mbYes;
-    answerDialog(file, true);
+    bool accepted = false;
+    f_.t.ts.dialogs.onExec = [&](QWidget* w) {
+      auto* dlg = qobject_cast<vd::TfAjImage*>(w);
+      dlg->show();
+      dlg->cfich->setFocus();
+      QTest::keyClicks(dlg->cfich, file);
+      QTest::keyClick(dlg->cfich, Qt::Key_Tab);
+      QTest::keyClicks(dlg->cLeg, "plan");
+      if (!dlg->cEchelle->isChecked()) return 0;
+      QTest::mouseClick(dlg->bOk, Qt::LeftButton);
+      accepted = dlg->result() == QDialog::Accepted;
+      dlg->hide();
+      return dlg->result();
+    };
     strip_->bNewImageClick();
-    QCOMPARE(f_.t.count("image"), 0);
-    QVERIFY(!QFile::exists(photos() + "/plan.png"));
+    QStringList errors;
+    for (const auto& c : f_.t.ts.dialogs.calls)
+      if (c.type == vd::MsgType::Error) errors << c.text;
+    QCOMPARE(accepted, error.isEmpty());
+    if (!error.isEmpty()) {
+      QCOMPARE(errors, QStringList{error.arg(file)});
+      QCOMPARE(f_.t.count("image"), 0);
+      QVERIFY(!QFile::exists(photos() + "/" + name));
+      return;
+    }
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(f_.t.value("select lien from image").toString(), name);
+    QImageReader stored(photos() + "/" + name);
+    QCOMPARE(stored.format(), content == "PNG" ? QByteArray("png") : QByteArray("jpeg"));
+    QCOMPARE(stored.size(), QSize(800, 640));
   }
 
   void emptyFileName() {

@@ -1,11 +1,13 @@
 // The collection tree: list choice and check boxes, counts, colours, leaving the collection,
 // drag and drop, type-ahead and navigation to a plant.
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 
 #include "datatreemodel.h"
 #include "sheetfixture.h"
+#include "treetruth.h"
 
 using namespace vd;
 using namespace vd::test;
@@ -25,6 +27,37 @@ class TestPlantTree : public QObject {
     f.find<QListWidget>("cFamGenrVides")->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }
   void waitNavigation() { QTRY_COMPARE_WITH_TIMEOUT(f.nav.IdPlanteCible, 0, 2000); }
+  // The tree against the database, under the sheet's list choice and boxes as they stand.
+  TreeTruth truth() {
+    auto* boxes = f.find<QListWidget>("cFamGenrVides");
+    auto on = [&](int i) { return boxes->item(i)->checkState() == Qt::Checked; };
+    return treeTruth(f.db(), *f.tree(), {f.find<QComboBox>("cListeChoix")->currentIndex(), on(0), on(1), on(2)});
+  }
+  // The tree tells the truth and stands on that plant, which the sheet shows.
+  void checkTree(int idplante) {
+    const TreeTruth t = truth();
+    QVERIFY2(t.shown == t.database,
+             qPrintable("shown:\n" + t.shown.join('\n') + "\ndatabase:\n" + t.database.join('\n')));
+    QCOMPARE(f.tree()->currentLevel(), int(TreeLevel::Plante));
+    QCOMPARE(f.tree()->nodeValue(f.tree()->currentIndex(), "idplante").toInt(), idplante);
+    QCOMPARE(f.qPlante().value("idplante").toInt(), idplante);
+  }
+  // A new plant typed in the subgenus picked, saved with F8; its key.
+  int typeNewPlant(const QStringList& subgenus, const QString& esp) {
+    if (!f.pick(subgenus)) return 0;
+    f.tree()->setFocus();
+    QTest::keyClick(f.tree(), Qt::Key_Insert);
+    if (f.qPlante().state() != DataSetState::Insert) return 0;
+    if (f.qPlante().value("typ").toString().isEmpty()) {
+      f.widget("cType")->setFocus();
+      // A letter typed on its own, not as the next letter of the one typed for the last plant.
+      QTest::qWait(QApplication::keyboardInputInterval() + 50);
+      QTest::keyClick(f.widget("cType"), Qt::Key_B);
+    }
+    f.type("cEsp", esp);
+    f.save();
+    return f.value("select idplante from plante where esp = :e", {{"e", esp}}).toInt();
+  }
   QString currentText() { return f.tree()->currentIndex().data().toString(); }
   // Drops a plant node on another node as the tree's drag and drop does.
   void drop(const QModelIndex& plant, const QModelIndex& target) {
@@ -211,6 +244,111 @@ class TestPlantTree : public QObject {
       QVERIFY(f.enabled("bNew"));
       QVERIFY(!f.enabled("PageControl1"));
     }
+  }
+
+  void eachSubgenusShowsItsOwnPlants() {
+    // A first subgenus without plants before the one that takes them: re-reading the levels
+    // must not hand the second one's plants to the first.
+    const int labiatae =
+        f.insert("sousgenre", {{"idfamille", f.ids.orchid}, {"idgenre", f.ids.cattleya}, {"lib_sg", "Labiatae"}});
+    setBox(2, true);
+    const int labiata = typeNewPlant({"Orchidaceae", "Cattleya", "Labiatae"}, "labiata");
+    QVERIFY(labiata > 0);
+    checkTree(labiata);
+    QVERIFY(f.node({"Orchidaceae", "Cattleya", "Labiatae (1)", "labiata"}));
+    const int mossiae = typeNewPlant({"Orchidaceae", "Cattleya", "Labiatae"}, "mossiae");
+    checkTree(mossiae);
+    // Coming back to the window after a change made elsewhere.
+    f.db().exec("update plante set idsgenre = :s where idplante = :p", {{"s", labiatae}, {"p", f.ids.alba}});
+    f.form->FormActivate();
+    checkTree(mossiae);
+    // Another list choice keeps the plant shown.
+    setChoice(0);
+    checkTree(mossiae);
+    // Opening a branch read before the change shows it as it is now.
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    checkTree(f.ids.bicolor);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Labiatae", "alba"}));
+    checkTree(f.ids.alba);
+  }
+
+  void movesShowTheMovedPlant() {
+    for (int i = 0; i < 3; ++i) setBox(i, true);
+    // Dropped on another family's subgenus read before.
+    QVERIFY(f.pick({"Bromeliaceae", "Tillandsia", "Especes"}));
+    const QModelIndex alba = f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"});
+    QVERIFY(alba.isValid());
+    drop(alba, f.node({"Bromeliaceae", "Tillandsia", "Especes"}));
+    checkTree(f.ids.alba);
+    // A genus and subgenus made elsewhere, the plant moved there and shown by navigation.
+    const int vanda = f.insert("genre", {{"idfamille", f.ids.orchid}, {"lib_genr", "Vanda"}});
+    const int sg = f.insert("sousgenre", {{"idfamille", f.ids.orchid}, {"idgenre", vanda}, {"lib_sg", "Botanique"}});
+    QVERIFY(f.data->DeplacePlante(f.ids.alba, f.ids.orchid, vanda, sg, "alba", ""));
+    f.nav.IdPlanteCible = f.ids.alba;
+    f.form->FormActivate();
+    waitNavigation();
+    checkTree(f.ids.alba);
+    QVERIFY(f.node({"Orchidaceae", "Vanda (1)", "Botanique (1)", "alba"}));
+  }
+
+  void plantActionsFollowThePickedNode_data() {
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<bool>("plantActions");
+    QTest::newRow("plant") << QStringList{"Orchidaceae", "Cattleya", "Botanique", "alba"} << true;
+    QTest::newRow("subgenus with plants") << QStringList{"Orchidaceae", "Cattleya", "Botanique"} << false;
+    QTest::newRow("subgenus without plants") << QStringList{"Orchidaceae", "Cattleya", "Hybride"} << false;
+    QTest::newRow("genus") << QStringList{"Orchidaceae", "Cattleya"} << false;
+    QTest::newRow("family") << QStringList{"Orchidaceae"} << false;
+  }
+  void plantActionsFollowThePickedNode() {
+    QFETCH(QStringList, path);
+    QFETCH(bool, plantActions);
+    setBox(2, true);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QVERIFY(f.pick(path));
+    for (const char* b : {"bSup", "bCopier", "bDeplacer", "bExport", "bMail", "bImp", "bTache"})
+      QVERIFY2(f.enabled(b) == plantActions, b);
+    QCOMPARE(f.enabled("PageControl1"), plantActions);
+    // Ctrl+Del asks only about a plant that is shown.
+    f.ts.dialogs.answers.enqueue(mbNo);
+    QTest::keyClick(f.tree(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.ts.dialogs.count("message"), plantActions ? 1 : 0);
+    f.ts.dialogs.answers.clear();
+  }
+
+  void newCollectionShowsItsSubgenera() {
+    f.form.reset();
+    for (const char* t : {"plante", "synonyme", "sousgenre", "genre", "famille"})
+      f.db().execText(QStringLiteral("delete from %1").arg(t));
+    f.form = std::make_unique<TfDetailPl>(f.ctx);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.form->FormActivate();
+    // Nothing to show yet: the window says what to make first.
+    QVERIFY(f.tree()->shownLines().isEmpty());
+    QVERIFY(f.find<QLabel>("lArbreVide")->isVisible());
+    QVERIFY(f.find<QLabel>("lArbreVide")->text().contains("sous-genre"));
+    // A family, genus and subgenus made in the editors show when the window comes back.
+    const int fam = f.data->AjoutFamille("Orchidaceae");
+    const int genre = f.data->AjoutGenre(fam, "Cattleya");
+    f.data->AjoutSGenre(fam, genre, "Botanique");
+    f.form->FormActivate();
+    QCOMPARE(f.tree()->shownLines(), (QStringList{"Orchidaceae (0)", "  Cattleya (0)", "    Botanique (0)"}));
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique"}));
+    QVERIFY(f.enabled("bNew"));
+    QVERIFY(f.find<QLabel>("lArbreVide")->text().contains("Inser"));
+    const int id = typeNewPlant({"Orchidaceae", "Cattleya", "Botanique"}, "labiata");
+    QVERIFY(id > 0);
+    checkTree(id);
+    QVERIFY(!f.find<QLabel>("lArbreVide")->isVisible());
+    // Unticked by the user, the boxes stay so and the window says how to see empty levels.
+    f.db().execText("delete from synonyme");
+    f.db().execText("delete from plante");
+    setBox(0, false);
+    setBox(1, false);
+    setBox(2, false);
+    QVERIFY(f.tree()->shownLines().isEmpty());
+    QVERIFY(f.find<QLabel>("lArbreVide")->text().contains("S/Genre"));
   }
 
   void contextMenuStates() {

@@ -1,4 +1,5 @@
 // Plant synonyms: the list without the plant's own name, adding one with a new genus, deleting.
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -124,6 +125,48 @@ class TestSynonyms : public QObject {
                    .toInt(),
                1);
     }
+  }
+
+  // Every field is reached with Tab and Shift+Tab in the order shown, and the names typed after
+  // reaching them by keys are the ones stored.
+  void keysReachEveryField() {
+    f_.t.ts.dialogs.answers << vd::mbYes;
+    QStringList forward, backward;
+    f_.t.ts.dialogs.onExec = [&](QWidget* w) {
+      auto* dlg = qobject_cast<vd::TfAjSynonyme*>(w);
+      dlg->show();
+      dlg->activateWindow();
+      if (!QTest::qWaitForWindowActive(dlg)) return 0;
+      auto focused = [] {
+        QWidget* f = QApplication::focusWidget();
+        // An editable list has its focus in its own line edit.
+        if (f && qobject_cast<QComboBox*>(f->parentWidget())) f = f->parentWidget();
+        return f ? f->objectName() : QString();
+      };
+      for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << focused();
+      }
+      dlg->cEsp->setFocus();
+      for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << focused();
+      }
+      // On "Genre": its text typed over, then Tab to "Sous-genre", the species and OK.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      typeText(QApplication::focusWidget(), "Cypripedium");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      typeText(QApplication::focusWidget(), "Botanique");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      typeText(QApplication::focusWidget(), "calceolus");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      return dlg->result();
+    };
+    QVERIFY(menuItem(list_.get(), "PopupSynonyme", "Nouveau1"));
+    QCOMPARE(forward, (QStringList{"cVar", "bOk", "bAnnul"}));
+    QCOMPARE(backward, (QStringList{"cSGenre", "cGenre"}));
+    QVERIFY(shown().contains("Cypripedium calceolus ( Botanique )"));
   }
 
   void deleting() {

@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolButton>
@@ -229,6 +232,61 @@ class TestTfDetailPl : public QObject {
     f.ts.dialogs.onMessage = nullptr;
     QCOMPARE(f.ts.dialogs.texts(), QStringList{"Date obligatoire"});
     QCOMPARE(f.form->qHisto().state(), DataSetState::Insert);
+  }
+
+  void historyDateRefusalNamesTheColumn_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("leave");
+    QTest::newRow("repotting, Tab") << "lRempot" << "PopupRempot" << "drempot" << "Date" << int(Qt::Key_Tab);
+    QTest::newRow("event, Return") << "lHisto" << "PopupHisto" << "dhisto" << "Date" << int(Qt::Key_Return);
+    QTest::newRow("flowering, Tab") << "lFloraison" << "PopupFloraison" << "ddeb" << "Début floraison"
+                                    << int(Qt::Key_Tab);
+    QTest::newRow("flower spike, Return") << "lFloraison" << "PopupFloraison" << "dhampe" << "Début hampe"
+                                          << int(Qt::Key_Return);
+  }
+  // A date that does not exist is named by its column, and stays typed for correction; the new
+  // row's marker goes once the row is stored.
+  void historyDateRefusalNamesTheColumn() {
+    QFETCH(QString, grid);
+    QFETCH(QString, menu);
+    QFETCH(QString, field);
+    QFETCH(QString, title);
+    QFETCH(int, leave);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QTableView* g = historyGrid(grid);
+    QVERIFY(g);
+    auto& ds = static_cast<DataSet&>(*g->model());
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCOMPARE(ds.state(), DataSetState::Insert);
+    if (grid == "lHisto") QVERIFY(typeCell(g, "obshisto", "Division"));
+    QWidget* editor = typeCell(g, field, "31022024");
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key(leave));
+    QCOMPARE(f.ts.dialogs.texts(), QStringList{"La date « 31/02/2024 » saisie dans « " + title +
+                                               " » n'existe pas ou n'est pas au format jj/mm/aaaa."});
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(static_cast<QLineEdit*>(editor)->text(), QString("31/02/2024"));
+    static_cast<QLineEdit*>(editor)->selectAll();
+    QTest::keyClicks(editor, "28022024");
+    QTest::keyClick(editor, Qt::Key(leave));
+    QCOMPARE(f.ts.dialogs.calls.size(), 1);
+    QVERIFY(menuItem(g, menu, "Enregistrer"));
+    QCOMPARE(f.ts.dialogs.calls.size(), 1);
+    QCOMPARE(ds.state(), DataSetState::Browse);
+    const QString table = grid == "lRempot" ? "rempotage" : grid == "lHisto" ? "histo" : "floraison";
+    QCOMPARE(f.value("select " + field + " from " + table).toDate(), QDate(2024, 2, 28));
+    // What the screen shows of the row header is what it would draw afresh: no "*" left.
+    QHeaderView* header = g->verticalHeader();
+    QTest::qWait(50);
+    const QRect area(header->mapTo(g->window(), QPoint(0, 0)), header->size());
+    const QImage onScreen =
+        g->screen()->grabWindow(g->window()->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32),
+             header->grab().toImage().convertToFormat(QImage::Format_RGB32));
   }
 
   void copyNumbersFollowTheName() {
@@ -575,6 +633,83 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.qPlante().isNull("var"));
   }
 
+  void formKeys_data() {
+    QTest::addColumn<QString>("start");  // the field that has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("tab");    // the sheet's tab afterwards
+    QTest::addColumn<bool>("leaves");    // the focus left the field
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Tab leaves Habitat") << "cHabit" << int(Qt::Key_Tab) << 0 << "TabDescript" << true;
+    QTest::newRow("Shift+Tab leaves Habitat") << "cHabit" << int(Qt::Key_Backtab) << shift << "TabDescript" << true;
+    QTest::newRow("Tab leaves the observations") << "cObsPl" << int(Qt::Key_Tab) << 0 << "TabDescript" << true;
+    QTest::newRow("Tab leaves the culture notes") << "cObsCult" << int(Qt::Key_Tab) << 0 << "TabCult" << true;
+    QTest::newRow("Ctrl+Tab from Habitat") << "cHabit" << int(Qt::Key_Tab) << ctrl << "TabCult" << true;
+    QTest::newRow("Ctrl+PgDn from a name") << "cEsp" << int(Qt::Key_PageDown) << ctrl << "TabCult" << true;
+    QTest::newRow("Ctrl+PgUp from the culture notes") << "cObsCult" << int(Qt::Key_PageUp) << ctrl << "TabDescript"
+                                                      << true;
+    QTest::newRow("Ctrl+Shift+Tab goes round") << "cEsp" << int(Qt::Key_Backtab) << (ctrl | shift) << "TabSoins"
+                                               << true;
+  }
+  // Keys as in any form: Tab leaves a memo, Ctrl+Tab and Ctrl+PgDn change the sheet's tab.
+  void formKeys() {
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, tab);
+    QFETCH(bool, leaves);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    auto* tabs = f.find<QTabWidget>("PageControl1");
+    if (start == "cObsCult") tabs->setCurrentWidget(f.widget("TabCult"));
+    QWidget* field = f.widget(start);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(tabs->currentWidget()->objectName(), tab);
+    QWidget* now = QApplication::focusWidget();
+    QCOMPARE(!(now == field || field->isAncestorOf(now)), leaves);
+    // Nothing was typed into the plant.
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+  }
+
+  void historyGridKeys_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("repottings") << "lRempot" << "rempotage";
+    QTest::newRow("events") << "lHisto" << "histo";
+    QTest::newRow("flowerings") << "lFloraison" << "floraison";
+  }
+  // On the history tab the grids' own keys work: Ins starts a row, Ctrl+Del deletes one after
+  // its question, and the sheet's keys are left alone.
+  void historyGridKeys() {
+    QFETCH(QString, grid);
+    QFETCH(QString, table);
+    const QString date = table == "rempotage" ? "drempot" : table == "histo" ? "dhisto" : "ddeb";
+    const QString obs = table == "rempotage" ? "obsrempot" : table == "histo" ? "obshisto" : "obsflor";
+    f.insert(table, {{"idplante", f.ids.alba}, {date, QDate(2024, 5, 1)}, {obs, "stored"}});
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    QTableView* g = historyGrid(grid);
+    QVERIFY(g);
+    auto& ds = static_cast<DataSet&>(*g->model());
+    QCOMPARE(ds.recordCount(), 1);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCOMPARE(ds.state(), DataSetState::Insert);
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+    QVERIFY(menuItem(g, grid == "lRempot" ? "PopupRempot" : grid == "lHisto" ? "PopupHisto" : "PopupFloraison",
+                     "Annuler"));
+    f.ts.dialogs.answers.enqueue(mbNo);
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList{"Supprimer l'enregistrement ?"});
+    QCOMPARE(f.value("select count(*) from " + table).toInt(), 1);
+    f.ts.dialogs.answers.enqueue(mbYes);
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.value("select count(*) from " + table).toInt(), 0);
+    // The plant itself was never offered for deletion.
+    QCOMPARE(f.value("select count(*) from plante where idplante = :p", {{"p", f.ids.alba}}).toInt(), 1);
+  }
+
   void activationWhileEditingRefreshesNothing() {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     f.type("cVar", "nova");
@@ -645,6 +780,48 @@ class TestTfDetailPl : public QObject {
                      {{"p", f.ids.alba}})
                  .toString(),
              QString("Ombre"));
+  }
+
+  void cultureListsOfferTheirCategoryOnly_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("cat");
+    const QList<std::pair<const char*, int>> lists{
+        {"cTempR", 2}, {"cTempA", 2}, {"cLumR", 1},   {"cLumA", 1},   {"cAerationR", 5}, {"cAerationA", 5},
+        {"cHygroR", 3}, {"cHygroA", 3}, {"cArrosR", 4}, {"cArrosA", 4}, {"cEngR", 7},      {"cEngA", 7},
+        {"cSupportR", 6}};
+    for (const auto& [control, cat] : lists) QTest::newRow(control) << QString(control) << cat;
+  }
+  // Each list, opened by a click after another list was used, offers the labels of its category.
+  void cultureListsOfferTheirCategoryOnly() {
+    QFETCH(QString, control);
+    QFETCH(int, cat);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    auto* tabs = f.find<QTabWidget>("PageControl1");
+    auto openList = [&](const QString& name) {
+      auto* combo = f.find<QComboBox>(name);
+      QWidget* tab = f.widget(name == "cEmpl" ? "TabDescript" : "TabCult");
+      if (tabs->currentWidget() != tab)
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(tab)).center());
+      for (QWidget* p = combo->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(combo);
+      QTest::mouseClick(combo, Qt::LeftButton);
+      return combo;
+    };
+    // Another list first, its popup closed with Esc.
+    QComboBox* other = openList(control == "cLumA" ? "cTempR" : "cLumA");
+    QTRY_VERIFY(other->view()->isVisible());
+    QTest::keyClick(other->view(), Qt::Key_Escape);
+    QComboBox* combo = openList(control);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+    QStringList expected;
+    for (const Row& r : f.db().query("select libcult from libculture where cat = :c", {{"c", cat}}).rows)
+      expected << r[0].toString();
+    offered.sort();
+    expected.sort();
+    QCOMPARE(offered, expected);
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
   }
 
   void demoNoticeCanBeSwitchedOff() {

@@ -236,7 +236,8 @@ class TestToolbar : public QObject {
     QCOMPARE(f.ts.dialogs.texts("message"), QStringList{});
   }
 
-  void importIntoAnotherSubgenusLeavesTheTree() {
+  // The imported plant is shown wherever it was filed, its branch read again on the way.
+  void importShowsTheNewPlantWhereverItIsFiled() {
     const QString path = files.filePath("alba.xml");
     QVERIFY(f.data->ExportXMLPlante(f.ids.alba, path));
     f.showEmptyLevels();
@@ -244,8 +245,11 @@ class TestToolbar : public QObject {
     f.ts.dialogs.fileAnswers << path;
     press("bNewXML");
     QCOMPARE(f.ts.dialogs.calls.at(0).dir, RepSpecial());
-    QCOMPARE(plants("esp = 'alba' and idsgenre = :s and numpl = 2", {{"s", f.ids.botanique}}), 1);
-    QCOMPARE(treePath(), (QStringList{"Bromeliaceae", "Tillandsia", "Especes"}));
+    const int id = f.value("select idplante from plante where esp = 'alba' and numpl = 2 and idsgenre = :s",
+                           {{"s", f.ids.botanique}}).toInt();
+    QVERIFY(id > 0);
+    QTRY_COMPARE(f.qPlante().value("idplante").toInt(), id);
+    QTRY_COMPARE(treePath(), (QStringList{"Orchidaceae", "Cattleya", "Botanique", "alba"}));
 
     f.ts.dialogs.clear();
     f.ts.dialogs.fileAnswers << files.filePath("absent.xml");
@@ -261,7 +265,7 @@ class TestToolbar : public QObject {
     press("bNewXML");
     const int id = f.value("select idplante from plante where esp = 'bicolor' and numpl = 2").toInt();
     QVERIFY(id > 0);
-    QCOMPARE(f.qPlante().value("idplante").toInt(), id);
+    QTRY_COMPARE(f.qPlante().value("idplante").toInt(), id);
     QCOMPARE(treePath().mid(0, 3), (QStringList{"Orchidaceae", "Cattleya", "Botanique"}));
   }
 

@@ -23,6 +23,7 @@ class TestTfCreerPl : public QObject {
   void unknownFamilyCreatedOnYes_data();
   void unknownFamilyCreatedOnYes();
   void unknownFamilyPickedOnNo();
+  void recordWithoutFamilyCreatesNoNamelessFamily();
   void knownFamilyMissingGenusCreatedOnOk();
   void typeRule();
   void requiredFields();
@@ -153,6 +154,33 @@ void TestTfCreerPl::unknownFamilyPickedOnNo() {
   QCOMPARE(db_.ts.dialogs.texts("message").last(),
            QString("La fiche a été créée, vous pouvez y accéder en faisant un clic-droit sur la ligne correspondant, "
                    "puis choisissez \"Ouvrir la fiche de cette espèce\"."));
+}
+
+// A record with an empty family cannot name a family to create: the user is told to pick one,
+// and nothing without a name is stored.
+void TestTfCreerPl::recordWithoutFamilyCreatesNoNamelessFamily() {
+  const int fam = db_.insert("famille", {{"lib_fam", "Orchidees"}});
+  const int genre = db_.insert("genre", {{"idfamille", fam}, {"lib_genr", "Cattleya"}});
+  const int botanique = db_.insert("sousgenre", {{"idfamille", fam}, {"idgenre", genre}, {"lib_sg", "Botanique"}});
+  db_.ts.dialogs.answers.enqueue(mbYes);  // a Yes to a question that must not come
+  createFrom({"", "Cattleya", "", "labiata", "", "spec.", "Cattleya labiata", ""}, [&](TfCreerPl& d) {
+    QVERIFY(d.cFamille->isEnabled());
+    QVERIFY(d.cFamille->currentText().isEmpty());
+    pickFromList(d.cFamille, "Orchidees");
+    QCOMPARE(d.cSGenre->currentText(), QString("Botanique"));
+    QTest::mouseClick(d.bOk, Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+  });
+  const QStringList messages = db_.ts.dialogs.texts("message");
+  QVERIFY(messages.contains("L'enregistrement de l'index ne donne pas de famille : choisissez une famille existante "
+                            "dans la liste \"Famille\", puis le genre et le sous-genre."));
+  for (const QString& m : messages) QVERIFY2(!m.contains("n'existe pas"), qPrintable(m));
+  QCOMPARE(db_.count("famille"), 1);
+  QCOMPARE(db_.count("genre"), 1);
+  QCOMPARE(db_.count("famille", "trim(lib_fam) = '' or lib_fam is null"), 0);
+  const Rows p = plants();
+  QCOMPARE(p.rows.size(), 1);
+  QCOMPARE(p.value(0, "idsgenre").toInt(), botanique);
 }
 
 void TestTfCreerPl::knownFamilyMissingGenusCreatedOnOk() {

@@ -118,6 +118,7 @@ class TestDataTree : public QObject {
   void typingMovesTheLevel_data();
   void typingMovesTheLevel();
   void shownLinesFollowTheTree();
+  void rereadMasterKeepsDetailRowsUnderTheirNode();
 };
 
 void TestDataTree::showsTheCurrentPath() {
@@ -190,7 +191,8 @@ void TestDataTree::editsShowAsTheyHappen() {
   QCOMPARE(c.tree.currentIndex().data().toString(), QString("Alocasia"));
   QVERIFY(c.qGenre.post());
   c.qGenre.refresh();
-  QCOMPARE(c.dump().mid(0, 5), QStringList({"Araceae", "  [Alocasia]", "  Anthurium", "    Botanique", "    Hybride"}));
+  // The genus level read again cannot vouch for the branch of a genus left behind: it is closed.
+  QCOMPARE(c.dump().mid(0, 4), QStringList({"Araceae", "  [Alocasia]", "  Anthurium +", "  Monstera +"}));
   // A new row given up leaves no node.
   QVERIFY(c.qGenre.append());
   c.qGenre.cancel();
@@ -282,6 +284,36 @@ void TestDataTree::shownLinesFollowTheTree() {
                                              "Cactaceae", "Orchidaceae"}));
   c.click("Cactaceae");
   QCOMPARE(c.tree.shownLines().mid(5), QStringList({"Cactaceae", "  Mammillaria", "    Botanique", "Orchidaceae"}));
+}
+
+void TestDataTree::rereadMasterKeepsDetailRowsUnderTheirNode() {
+  Classification c;
+  // The current family is not the first one: a family level read again stands on its first row
+  // for a while, and the genera of the current family must not be handed to that one.
+  c.click("Cactaceae");
+  c.click("Cactaceae/Mammillaria/Botanique");
+  // A refresh that finds the family level changed closes the branches it cannot vouch for.
+  db->db().execText("insert into famille (idfamille, lib_fam) values (4,'Begoniaceae')");
+  c.qFamille.refresh();
+  const QStringList expected{"Araceae +", "Begoniaceae +", "Cactaceae", "  Mammillaria", "    [Botanique]",
+                             "Orchidaceae +"};
+  QCOMPARE(c.dump(), expected);
+  c.qGenre.refresh();
+  c.qSGenre.refresh();
+  QCOMPARE(c.dump(), expected);
+  // A branch closed because it was read before the change shows the change once opened.
+  db->db().execText("insert into genre (idgenre, idfamille, lib_genr) values (4,1,'Alocasia')");
+  c.clickArrow("Araceae");
+  QCOMPARE(c.dump().mid(0, 4), QStringList({"[Araceae]", "  Alocasia", "  Anthurium +", "  Monstera +"}));
+  db->db().execText("delete from famille where idfamille = 4");
+  // A detail read for another master row is never put under the node picked.
+  Query stale(db->db());
+  stale.setSql("select * from sousgenre where idgenre = 3");
+  stale.open();
+  DataTree tree;
+  tree.addLevel(&c.qGenre, "idgenre", {"lib_genr"});
+  tree.addLevel(&stale, "idsgenre", {"lib_sg"});
+  QCOMPARE(tree.shownLines(), QStringList({"Alocasia", "Anthurium", "Monstera"}));
 }
 
 QTEST_MAIN(TestDataTree)
