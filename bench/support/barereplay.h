@@ -98,7 +98,7 @@ class BareWorker {
       volatile unsigned long touched = 0;
       while (MYSQL_ROW row = mysql_fetch_row(r)) {
         const unsigned long* len = mysql_fetch_lengths(r);
-        for (unsigned i = 0; i < n; ++i) touched += row[i] ? len[i] : 0;
+        for (unsigned i = 0; i < n; ++i) touched = touched + (row[i] ? len[i] : 0);
       }
       mysql_free_result(r);
     }

@@ -9,6 +9,7 @@
 #include "florcalreport.h"
 #include "lookupcombo.h"
 #include "previewrun.h"
+#include "reportengine.h"
 #include "tdata.h"
 #include "testservices.h"
 #include "tfcalflor.h"
@@ -301,7 +302,8 @@ void TestFlorCalNav::printsEveryPageWithItsMonthHeader() {
                  .match(page).hasMatch(),
              qPrintable(page));
     QVERIFY(page.contains("Part des années notées en fleur"));
-    QVERIFY(page.contains("Imprimé le 15/05/2026 à 10:00:00 par Verdisca(R)"));
+    // Printed lists give the program's start, as the other reports do.
+    QVERIFY(page.contains(vd::report::ImprimeLe()));
     const int onPage = int(page.count(QRegularExpression("Dendrobium nobile\\d\\d|Cattleya \\w+|Mammillaria \\w+")));
     QVERIFY2(onPage <= kPlantesParPage, qPrintable(QString::number(onPage)));
     printed += onPage;
