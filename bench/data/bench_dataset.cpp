@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "benchdb.h"
-#include "benchtools.h"
+#include "support/benchsupport.h"
 #include "dbthread.h"
 #include "query.h"
 #include "tdata.h"

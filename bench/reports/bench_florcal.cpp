@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "benchdb.h"
-#include "benchtools.h"
+#include "support/benchsupport.h"
 #include "florcalsql.h"
 #include "tfcalflor.h"
 #include "welcomeflor.h"

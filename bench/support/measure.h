@@ -1,25 +1,14 @@
 #pragma once
-// What every benchmark measures with: a clock around a piece of work, the median of runs, and
-// the line each measure prints.
-#include <QElapsedTimer>
-#include <QList>
+// The start-up and plant sheet benchmarks' names for the shared timing, and the line of a measure
+// whose sides are already medians.
 #include <QString>
-#include <algorithm>
+
+#include "benchsupport.h"
 
 namespace bench {
 
-inline double median(QList<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-template <class F>
-double timeMs(F&& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e6;
-}
+using vd::bench::median;
+using vd::bench::timeMs;
 
 // "<measure>: program <ms> ms, reference <ms> ms, ratio <r>"
 inline QString measureLine(const QString& measure, double program, double reference) {
