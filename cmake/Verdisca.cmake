@@ -1,6 +1,6 @@
 # The folders by level, lowest first: each holds one library vd_<folder>, which may link only
 # the libraries of the folders before it.
-set(VD_LEVEL_FOLDERS core data ui reference reports calendar search plants backup update app)
+set(VD_LEVEL_FOLDERS core data ui reference reports calendar search plants import backup update app)
 
 # Fails the configuration when a library links one of its own level or above, or when the
 # lowest level reaches the widgets.
