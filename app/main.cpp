@@ -6,7 +6,7 @@
 #include "application.h"
 #include "installjournal.h"
 #include "programdir.h"
-#include "qtdesktop.h"
+#include "qtservices.h"
 #include "qtdialogs.h"
 #include "singleinstance.h"
 #include "tmain.h"
@@ -44,11 +44,9 @@ int main(int argc, char** argv) {
   app.installFrenchTranslation();
   app.quitOnTerminationSignals();
   QDir::setCurrent(programDir);
-  vd::QtDialogService dialogs;
-  vd::QtDesktopService desktop(dialogs);
-  vd::SystemClock clock;
-  vd::Services services{&dialogs, &desktop, &clock};
-  app.setDialogs(&dialogs);
+  vd::QtServices qt(app);
+  vd::Services& services = qt.services();
+  vd::DialogService& dialogs = qt.dialogs();
   finishInterruptedUpdate(programDir, dialogs);
 
   // The start-up runs inside the message loop, so that a termination request ends the program

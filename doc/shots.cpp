@@ -16,8 +16,7 @@
 #include <functional>
 
 #include "application.h"
-#include "qtdesktop.h"
-#include "qtdialogs.h"
+#include "qtservices.h"
 #include "connection.h"
 #include "tdata.h"
 #include "tmain.h"
@@ -138,11 +137,8 @@ int main(int argc, char** argv) {
   imagesDir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
   app.installFrenchTranslation();
   QDir::setCurrent(programDir);
-  vd::QtDialogService dialogs;
-  vd::QtDesktopService desktop(dialogs);
-  vd::SystemClock clock;
-  vd::Services services{&dialogs, &desktop, &clock};
-  app.setDialogs(&dialogs);
+  vd::QtServices qt(app);
+  vd::Services& services = qt.services();
 
   TMain main(programDir, services);
   if (main.terminated()) return 1;

@@ -3,8 +3,7 @@
 
 #include "application.h"
 #include "installjournal.h"
-#include "qtdesktop.h"
-#include "qtdialogs.h"
+#include "qtservices.h"
 #include "singleinstance.h"
 #include "tfupd.h"
 
@@ -25,11 +24,9 @@ int main(int argc, char** argv) {
   app.setApplicationDisplayName("Mise à jour Verdisca");
   app.installFrenchTranslation();
   QDir::setCurrent(programDir);
-  vd::QtDialogService dialogs;
-  vd::QtDesktopService desktop(dialogs);
-  vd::SystemClock clock;
-  vd::Services services{&dialogs, &desktop, &clock};
-  app.setDialogs(&dialogs);
+  vd::QtServices qt(app);
+  vd::Services& services = qt.services();
+  vd::DialogService& dialogs = qt.dialogs();
   if (recovered == vd::InstallRecovery::Failed)
     vd::errorBox(dialogs, vd::recoveryFailedMessage(programDir));
 
