@@ -285,13 +285,9 @@ void TestFlorCalNav::printsEveryPageWithItsMonthHeader() {
   }
   TfCalFlor* w = openChart();
   const QString pdf = out_.filePath("calendrier.pdf");
-  t_->dialogs.fileAnswers.enqueue(pdf);
   QString caption;
-  QVERIFY(vd::test::whilePreviewOpen([&] { QTest::mouseClick(w->bImp, Qt::LeftButton); },
-                                     [&](vd::report::TEPreviewQR& p) {
-                                       caption = p.windowTitle();
-                                       QTest::mouseClick(p.bPDF, Qt::LeftButton);
-                                     }));
+  QVERIFY(vd::test::savePreviewAsPdf(t_->dialogs, pdf, [&] { QTest::mouseClick(w->bImp, Qt::LeftButton); },
+                                     [&](vd::report::TEPreviewQR& p) { caption = p.windowTitle(); }));
   QCOMPARE(caption, QString("Calendrier des floraisons - 2 pages"));
   const QStringList pages = vd::test::pdfText(pdf).split('\f', Qt::SkipEmptyParts);
   QCOMPARE(pages.size(), 2);

@@ -57,9 +57,7 @@ class TestTfAgendaImp : public QObject {
     const QString path = QStringLiteral("%1/agenda%2.pdf").arg(out_.path()).arg(++printed_);
     bool previewed = false;
     fromCalendar(day, [&](Tfagenda_imp& d) {
-      db_.ts.dialogs.fileAnswers.enqueue(path);
-      previewed = whilePreviewOpen([&] { QTest::mouseClick(d.bOk, Qt::LeftButton); },
-                                   [&](TEPreviewQR& w) { QTest::mouseClick(w.bPDF, Qt::LeftButton); });
+      previewed = savePreviewAsPdf(db_.ts.dialogs, path, [&] { QTest::mouseClick(d.bOk, Qt::LeftButton); });
     });
     return previewed ? pdfText(path) : QString();
   }

@@ -46,9 +46,7 @@ class TestLabelSheet : public QObject {
       dialog.show();
       if (!QTest::qWaitForWindowExposed(&dialog)) qWarning("dialog not shown");
       user(dialog);
-      db_.ts.dialogs.fileAnswers.enqueue(path);
-      previewed = whilePreviewOpen([&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); },
-                                   [&](TEPreviewQR& w) { QTest::mouseClick(w.bPDF, Qt::LeftButton); });
+      previewed = savePreviewAsPdf(db_.ts.dialogs, path, [&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); });
       const int result = dialog.result();
       dialog.hide();
       return result;

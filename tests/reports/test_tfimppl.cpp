@@ -37,12 +37,8 @@ class TestTfImpPl : public QObject {
     db_.ts.dialogs.onExec = [&](QWidget*) {
       dialog.show();
       if (user) user(dialog);
-      db_.ts.dialogs.fileAnswers.enqueue(path);
-      previewed = whilePreviewOpen([&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); },
-                                   [&](TEPreviewQR& w) {
-                                     QVERIFY(w.PrintButton->isVisible());
-                                     QTest::mouseClick(w.bPDF, Qt::LeftButton);
-                                   });
+      previewed = savePreviewAsPdf(db_.ts.dialogs, path, [&] { QTest::mouseClick(dialog.bOk, Qt::LeftButton); },
+                                   [&](TEPreviewQR& w) { QVERIFY(w.PrintButton->isVisible()); });
       return int(dialog.result());
     };
     dialog.SetId(idplante);

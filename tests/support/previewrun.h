@@ -2,10 +2,12 @@
 // Runs a report's preview as the program does and acts on the window while it is open.
 #include <QApplication>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "reportpreview.h"
+#include "testservices.h"
 
 namespace vd::test {
 
@@ -29,6 +31,17 @@ inline bool whilePreviewOpen(const std::function<void()>& start,
   });
   start();
   return seen;
+}
+
+// `start` presses what opens the preview; `check` looks at it; then its PDF button saves it as
+// `path`, the name answered as the user would type it. False when no preview opened.
+inline bool savePreviewAsPdf(ScriptedDialogs& dialogs, const QString& path, const std::function<void()>& start,
+                             const std::function<void(vd::report::TEPreviewQR&)>& check = {}) {
+  dialogs.fileAnswers.enqueue(path);
+  return whilePreviewOpen(start, [&](vd::report::TEPreviewQR& w) {
+    if (check) check(w);
+    QTest::mouseClick(w.bPDF, Qt::LeftButton);
+  });
 }
 
 // pdftotext's reading of a file, pages separated by form feeds; ligatures ("ﬂ") are read back as
