@@ -33,7 +33,10 @@ class TestSheetSession : public QObject {
   static QWidget* focus() { return QApplication::focusWidget(); }
   static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* w = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focus();
-    QVERIFY2(w, "nothing has the focus");
+    QVERIFY2(w, qPrintable(QString("nothing has the focus for the key %1 (active window: %2)")
+                               .arg(QKeySequence(k | m).toString(),
+                                    QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                                 : QString("none"))));
     QTest::keyClick(w, k, m);
   }
   // One key after the other, each to the widget that has the focus then (a grid hands the keys
@@ -84,12 +87,20 @@ class TestSheetSession : public QObject {
     auto* boxes = s->findChild<QListWidget*>("cFamGenrVides");
     auto on = [&](int i) { return boxes->item(i)->checkState() == Qt::Checked; };
     const TreeFilter filter{s->findChild<QComboBox*>("cListeChoix")->currentIndex(), on(0), on(1), on(2)};
-    QTRY_COMPARE_WITH_TIMEOUT(s->qPlante().value("idplante").toInt(), idplante, 2000);
+    // The sheet reaches a plant level by level, on timers: the check waits for it to arrive.
+    const auto standsOnPlant = [&] {
+      return s->tree()->currentLevel() == int(TreeLevel::Plante) &&
+             s->tree()->nodeValue(s->tree()->currentIndex(), "idplante").toInt() == idplante &&
+             s->qPlante().value("idplante").toInt() == idplante;
+    };
+    QVERIFY2(QTest::qWaitFor(standsOnPlant, 2000),
+             qPrintable(QString("%1: the tree stands on %2, the sheet shows plant %3, not %4")
+                            .arg(step, s->tree()->currentIndex().data().toString())
+                            .arg(s->qPlante().value("idplante").toInt())
+                            .arg(idplante)));
     const TreeTruth t = treeTruth(db(), *s->tree(), filter);
     QVERIFY2(t.shown == t.database,
              qPrintable(QString("%1\nshown:\n%2\ndatabase:\n%3").arg(step, t.shown.join('\n'), t.database.join('\n'))));
-    QCOMPARE(s->tree()->currentLevel(), int(TreeLevel::Plante));
-    QCOMPARE(s->tree()->nodeValue(s->tree()->currentIndex(), "idplante").toInt(), idplante);
   }
 
   // A new plant typed into the subgenus the tree stands on, saved with F8.
@@ -107,6 +118,35 @@ class TestSheetSession : public QObject {
     QCOMPARE(sheet()->qPlante().state(), DataSetState::Browse);
   }
 
+  // Runs `user` on the modal dialog once it is shown and active, as the program's own dialog
+  // would be; dialogs opened from it come back here.
+  void whileShown(const std::function<void(QDialog*)>& user) {
+    t_->dialogs.onExec = [user](QWidget* w) {
+      auto* d = qobject_cast<QDialog*>(w);
+      d->show();
+      d->activateWindow();
+      if (!QTest::qWaitFor([d] { return d->isActiveWindow() && d->isAncestorOf(QApplication::focusWidget()); }))
+        qWarning("dialog %s not active: %s has the focus", qPrintable(d->objectName()),
+                 focus() ? qPrintable(focus()->objectName()) : "nothing");
+      user(d);
+      const int result = d->result();
+      d->hide();
+      // The window below takes the activation back, as the window manager gives it.
+      if (QWidget* below = d->parentWidget() ? d->parentWidget()->window() : nullptr) {
+        below->activateWindow();
+        if (!QTest::qWaitForWindowActive(below)) qWarning("%s not active again", qPrintable(below->objectName()));
+      }
+      return result;
+    };
+  }
+  // Tab from the tree to a button of the sheet and press it.
+  bool pressFromTree(const QString& button) {
+    sheet()->tree()->setFocus();
+    return press(button);
+  }
+  int plantCount() const { return id("select count(*) from plante"); }
+  int newestPlant() const { return id("select max(idplante) from plante"); }
+
   std::unique_ptr<TempProgramDir> dir_;
   std::unique_ptr<TestServices> t_;
   std::unique_ptr<TMain> main_;
@@ -115,7 +155,7 @@ class TestSheetSession : public QObject {
 };
 
 void TestSheetSession::initTestCase() {
-  dir_ = std::make_unique<TempProgramDir>("data\\", "[Param]\nver_bd=1.6\n");
+  dir_ = std::make_unique<TempProgramDir>("data\\", "[Param]\nver_bd=1.6\n[Dossiers]\nimages=photos\\\n");
   dir_->writeFile("vddb.ini", "[Database]\ndatadir=data\\\n[MAJ]\njour=0\ndate=\n[Web]\nipni=" + ipni_.host() +
                                   "\nipniapi=delimited\n");
 }
@@ -162,6 +202,130 @@ void TestSheetSession::firstSession() {
   newPlant("mossiae");
   const int mossiae = id("select idplante from plante where esp = 'mossiae'");
   checkTree(mossiae, "second plant");
+
+  // A former name under a genus and subgenus typed by hand: Tab reaches both from the species.
+  QVERIFY(tabTo("lSynonymes"));
+  whileShown([&](QDialog* d) {
+    QCOMPARE(focus()->objectName(), QString("cEsp"));
+    QVERIFY(tabTo("cGenre", Qt::Key_Backtab));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("Laelia");
+    key(Qt::Key_Tab);
+    QVERIFY(tabTo("cSGenre"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("Botanique");
+    QVERIFY(tabTo("cEsp"));
+    type("mossiae");
+    key(Qt::Key_Return);
+    QVERIFY(!d->isVisible() || d->result() == QDialog::Accepted);
+  });
+  QVERIFY(menuItem("Nouveau"));
+  QCOMPARE(id("select count(*) from synonyme s join genre g on g.idgenre = s.idgenre where s.act = 0 and "
+              "g.lib_genr = 'Laelia' and s.esp = 'mossiae'"),
+           1);
+  checkTree(mossiae, "former name");
+
+  // A repotting on the history tab: Ins, the date typed, an observation, Tab out stores it.
+  sheet()->tree()->setFocus();
+  key(Qt::Key_Tab, Qt::ControlModifier);
+  key(Qt::Key_Tab, Qt::ControlModifier);
+  QVERIFY(tabTo("lRempot"));
+  key(Qt::Key_Insert);
+  key(Qt::Key_Home);
+  type("12032026");
+  key(Qt::Key_Tab);
+  type("Sphaigne");
+  key(Qt::Key_Tab);
+  QTRY_COMPARE(id("select count(*) from rempotage where idplante = " + QString::number(mossiae) +
+                  " and drempot = '2026-03-12' and obsrempot = 'Sphaigne'"),
+               1);
+  checkTree(mossiae, "repotting");
+
+  // A picture, scaled: its file typed, Oui to the copy into the picture folder.
+  key(Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(sheet()->findChild<QTabWidget*>()->currentIndex(), 0);
+  const QString png = files_.filePath("fleur.png");
+  QImage image(1200, 900, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  QVERIFY(image.save(png, "PNG"));
+  whileShown([&](QDialog*) {
+    QCOMPARE(focus()->objectName(), QString("cfich"));
+    type(png);
+    QVERIFY(tabTo("cLeg"));
+    type("Fleur");
+    QVERIFY(main_->findChild<QCheckBox*>("cEchelle")->isChecked());
+    t_->dialogs.answers.enqueue(mbYes);
+    key(Qt::Key_Return);
+  });
+  QVERIFY(pressFromTree("bNewImage"));
+  QCOMPARE(id("select count(*) from image where idplante = " + QString::number(mossiae)), 1);
+  QCOMPARE(QImageReader(dir_->path() + "photos/fleur.png").size(), QSize(800, 600));
+  checkTree(mossiae, "picture");
+
+  // A copy under the same subgenus, with another species.
+  whileShown([&](QDialog*) {
+    QCOMPARE(focus()->objectName(), QString("cEsp"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("percivaliana");
+    key(Qt::Key_Return);
+  });
+  QVERIFY(pressFromTree("bCopier"));
+  const int copy = id("select idplante from plante where esp = 'percivaliana'");
+  QVERIFY(copy > 0);
+  checkTree(copy, "copy");
+
+  // The copy moved to a genus typed by hand, which the move creates.
+  whileShown([&](QDialog*) {
+    QVERIFY(tabTo("cGenre"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("Rhyncholaelia");
+    QVERIFY(tabTo("cSGenre"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("Botanique");
+    key(Qt::Key_Return);
+  });
+  QVERIFY(pressFromTree("bDeplacer"));
+  QCOMPARE(id("select count(*) from plante p join genre g on g.idgenre = p.idgenre where p.idplante = " +
+              QString::number(copy) + " and g.lib_genr = 'Rhyncholaelia'"),
+           1);
+  checkTree(copy, "move");
+
+  // The moved plant written to an exchange file, and the file read back as a new sheet.
+  const QString xml = files_.filePath("echange.xml");
+  t_->dialogs.fileAnswers.enqueue(xml);
+  QVERIFY(pressFromTree("bExport"));
+  QVERIFY(QFile::exists(xml));
+  const int before = plantCount();
+  t_->dialogs.fileAnswers.enqueue(xml);
+  QVERIFY(pressFromTree("bNewXML"));
+  QCOMPARE(plantCount(), before + 1);
+  checkTree(newestPlant(), "import");
+
+  // A sheet created from an index record, then opened from the same record.
+  ipni_.answers.insert("delimited", {200, delimitedAnswer({{"Orchidaceae", "Cattleya", "", "walkeriana", "", "",
+                                                             "Cattleya walkeriana", ""}})});
+  const auto searchIndex = [&](const QString& item) {
+    whileShown([&, item](QDialog* d) {
+      if (auto* search = qobject_cast<TfRechIpni*>(d)) {
+        QCOMPARE(focus(), static_cast<QWidget*>(search->cGenre));
+        type("Cattleya");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(search->lResult->model()->rowCount() > 0);
+        QVERIFY(tabTo("lResult"));
+        QVERIFY(menuItem(item));
+        if (search->isVisible()) key(Qt::Key_Escape);
+      } else if (auto* creation = qobject_cast<TfCreerPl*>(d)) {
+        QVERIFY(QTest::qWaitFor([creation] { return !creation->Timer1->isActive(); }));
+        key(Qt::Key_Return);
+      }
+    });
+    QVERIFY(pressFromTree("bIPNI"));
+  };
+  searchIndex("Créer une fiche pour cette espèce");
+  const int created = id("select idplante from plante where esp = 'walkeriana'");
+  QVERIFY(created > 0);
+  searchIndex("Ouvrir la fiche de cette espèce");
+  checkTree(created, "creation from the index");
 }
 
 QTEST_MAIN(TestSheetSession)
