@@ -1,0 +1,77 @@
+// Return in a form answers as its default button wherever the focus stands in it: the notice
+// over the sheet of the demonstration collection, and the creation of a sheet from an index record.
+#include <QtTest>
+#include <QtWidgets>
+
+#include "keysession.h"
+
+using namespace vd;
+using namespace vd::test;
+
+class TestDefaultButton : public KeySession {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void returnPressesDefault_data();
+  void returnPressesDefault();
+
+ private:
+  QWidget* notice() const { return sheet()->findChild<QWidget*>("pBdDemo"); }
+};
+
+void TestDefaultButton::initTestCase() {
+  makeProgramDir("data_demo\\", "[Param]\nver_bd=1.6\naffbddemo=1\n");
+  QVERIFY(openMain());
+  TData& data = *main_->findChild<TData*>();
+  const int fam = data.AjoutFamille("Orchidaceae");
+  const int genre = data.AjoutGenre(fam, "Cattleya");
+  data.AjoutSGenre(fam, genre, "Botanique");
+}
+
+// Each case opens the sheet afresh, with its notice over it and the notice's button focused.
+void TestDefaultButton::init() {
+  main_->action("ActDetailPl")->trigger();
+  QTRY_VERIFY(sheet() && sheet()->isVisible());
+  QTRY_VERIFY(notice()->isVisible() && focus() && focus()->objectName() == "Button1");
+}
+
+void TestDefaultButton::cleanup() {
+  t_->dialogs.onExec = nullptr;
+  if (auto* sub = sheet() ? qobject_cast<QMdiSubWindow*>(sheet()->parentWidget()) : nullptr) sub->close();
+  QTRY_VERIFY(!sheet());
+}
+
+void TestDefaultButton::returnPressesDefault_data() {
+  QTest::addColumn<QString>("form");
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("species");
+  QTest::newRow("demonstration notice, on Ok") << "notice" << "Button1" << QString();
+  QTest::newRow("demonstration notice, on its check box") << "notice" << "cNePlusAfficher" << QString();
+  QTest::newRow("index creation, on the genus list it filled") << "creation" << QString() << "guttata";
+  QTest::newRow("index creation, on the species") << "creation" << "cEsp" << "intermedia";
+}
+
+void TestDefaultButton::returnPressesDefault() {
+  QFETCH(QString, form);
+  QFETCH(QString, field);
+  QFETCH(QString, species);
+  if (form == "notice") {
+    QVERIFY(tabTo(field, Qt::Key_Backtab));
+    key(Qt::Key_Return);
+    QVERIFY(notice()->isHidden());
+    // The box was left unticked: the notice comes again next time.
+    QVERIFY(dir_->readFile("data_demo/Verdisca.ini").contains("affbddemo=1"));
+    return;
+  }
+  key(Qt::Key_Return);
+  QVERIFY(notice()->isHidden());
+  answerCattleya(species);
+  fromIndex("Créer une fiche pour cette espèce", field);
+  QCOMPARE(id("select count(*) from plante where esp = '" + species + "'"), 1);
+  QVERIFY(t_->dialogs.texts("message").last().startsWith("La fiche a été créée"));
+}
+
+QTEST_MAIN(TestDefaultButton)
+#include "test_defaultbutton.moc"
