@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -56,7 +57,15 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   buildPages();
   vd::installPlantPages(*this);
   Splitter1->addWidget(Panel2);
-  Splitter1->addWidget(PageControl1);
+  pFiche = new QStackedWidget(this);
+  pFiche->setObjectName("pFiche");
+  lFicheVide = new QLabel(QStringLiteral("Choisissez une plante dans l'arbre pour afficher sa fiche."), pFiche);
+  lFicheVide->setObjectName("lFicheVide");
+  lFicheVide->setAlignment(Qt::AlignCenter);
+  lFicheVide->setWordWrap(true);
+  pFiche->addWidget(PageControl1);
+  pFiche->addWidget(lFicheVide);
+  Splitter1->addWidget(pFiche);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({300, 900});
   lay->addWidget(Splitter1, 1);
@@ -296,6 +305,9 @@ void TfDetailPl::MajBoutons(bool checks) {
   if (!s.keepProductNew)
     if (QWidget* b = w("bProductNew")) b->setEnabled(s.bProductNew);
   PageControl1->setEnabled(s.pageControl);
+  // Above the plants the sheet shows none, rather than the values of a plant that is not picked.
+  const bool noPlant = p.state() == DataSetState::Browse && DBTreeView1->currentLevel() != int(TreeLevel::Plante);
+  pFiche->setCurrentWidget(noPlant ? static_cast<QWidget*>(lFicheVide) : PageControl1);
   cListeChoix->setEnabled(s.cListeChoix);
   Panel2->setEnabled(s.panel2);
   for (QWidget* g : grids_) g->setEnabled(s.grids);

@@ -1,5 +1,6 @@
-// Return in a form answers as its default button wherever the focus stands in it: the notice
-// over the sheet of the demonstration collection, and the creation of a sheet from an index record.
+// The demonstration collection by keys through the main window: the sheet opens on a genus and
+// shows no plant until one is picked; Return in a form answers as its default button wherever the
+// focus stands in it (the notice over the sheet, the creation of a sheet from an index record).
 #include <QtTest>
 #include <QtWidgets>
 
@@ -8,12 +9,13 @@
 using namespace vd;
 using namespace vd::test;
 
-class TestDefaultButton : public KeySession {
+class TestDemoSession : public KeySession {
   Q_OBJECT
  private slots:
   void initTestCase();
   void init();
   void cleanup();
+  void genusShowsNoPlant();
   void returnPressesDefault_data();
   void returnPressesDefault();
 
@@ -21,7 +23,7 @@ class TestDefaultButton : public KeySession {
   QWidget* notice() const { return sheet()->findChild<QWidget*>("pBdDemo"); }
 };
 
-void TestDefaultButton::initTestCase() {
+void TestDemoSession::initTestCase() {
   makeProgramDir("data_demo\\", "[Param]\nver_bd=1.6\naffbddemo=1\n");
   QVERIFY(openMain());
   TData& data = *main_->findChild<TData*>();
@@ -31,19 +33,45 @@ void TestDefaultButton::initTestCase() {
 }
 
 // Each case opens the sheet afresh, with its notice over it and the notice's button focused.
-void TestDefaultButton::init() {
+void TestDemoSession::init() {
   main_->action("ActDetailPl")->trigger();
   QTRY_VERIFY(sheet() && sheet()->isVisible());
   QTRY_VERIFY(notice()->isVisible() && focus() && focus()->objectName() == "Button1");
 }
 
-void TestDefaultButton::cleanup() {
+void TestDemoSession::cleanup() {
   t_->dialogs.onExec = nullptr;
   if (auto* sub = sheet() ? qobject_cast<QMdiSubWindow*>(sheet()->parentWidget()) : nullptr) sub->close();
   QTRY_VERIFY(!sheet());
 }
 
-void TestDefaultButton::returnPressesDefault_data() {
+// The sheet opens on the first genus: its pages make way for a word until a plant is picked,
+// and then show that plant.
+void TestDemoSession::genusShowsNoPlant() {
+  key(Qt::Key_Return);
+  QCOMPARE(sheet()->tree()->currentLevel(), int(TreeLevel::Genre));
+  auto* pages = sheet()->findChild<QTabWidget*>("PageControl1");
+  auto* word = sheet()->findChild<QLabel*>("lFicheVide");
+  QVERIFY(!pages->isVisible());
+  QVERIFY(word->isVisible());
+  QCOMPARE(word->text(), QString("Choisissez une plante dans l'arbre pour afficher sa fiche."));
+  // Down the tree by keys to the genus's first plant.
+  sheet()->tree()->setFocus();
+  while (sheet()->tree()->currentLevel() < int(TreeLevel::Plante)) {
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+  }
+  const int shown = sheet()->tree()->nodeValue(sheet()->tree()->currentIndex(), "idplante").toInt();
+  QTRY_COMPARE(sheet()->qPlante().value("idplante").toInt(), shown);
+  QVERIFY(pages->isVisible() && pages->isEnabled());
+  QVERIFY(!word->isVisible());
+  // Back up to the subgenus: no plant's values stay on show.
+  key(Qt::Key_Up);
+  QCOMPARE(sheet()->tree()->currentLevel(), int(TreeLevel::SGenre));
+  QVERIFY(!pages->isVisible());
+}
+
+void TestDemoSession::returnPressesDefault_data() {
   QTest::addColumn<QString>("form");
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("species");
@@ -53,7 +81,7 @@ void TestDefaultButton::returnPressesDefault_data() {
   QTest::newRow("index creation, on the species") << "creation" << "cEsp" << "intermedia";
 }
 
-void TestDefaultButton::returnPressesDefault() {
+void TestDemoSession::returnPressesDefault() {
   QFETCH(QString, form);
   QFETCH(QString, field);
   QFETCH(QString, species);
@@ -73,5 +101,5 @@ void TestDefaultButton::returnPressesDefault() {
   QVERIFY(t_->dialogs.texts("message").last().startsWith("La fiche a été créée"));
 }
 
-QTEST_MAIN(TestDefaultButton)
-#include "test_defaultbutton.moc"
+QTEST_MAIN(TestDemoSession)
+#include "test_demo_session.moc"
