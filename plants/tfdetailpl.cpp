@@ -176,6 +176,12 @@ void TfDetailPl::buildHeader() {
   f.setBold(true);
   lNom->setFont(f);
   h->addWidget(lNom, 1);
+  // The plant's number and name are hidden above the plants; the header keeps its place for them.
+  for (QWidget* title : {static_cast<QWidget*>(lFiche), static_cast<QWidget*>(cNumFich), static_cast<QWidget*>(lNom)}) {
+    QSizePolicy keep = title->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    title->setSizePolicy(keep);
+  }
   bexit = new QToolButton(BarHeader);
   bexit->setObjectName("bexit");
   bexit->setAutoRaise(true);
@@ -308,6 +314,8 @@ void TfDetailPl::MajBoutons(bool checks) {
   // Above the plants the sheet shows none, rather than the values of a plant that is not picked.
   const bool noPlant = p.state() == DataSetState::Browse && DBTreeView1->currentLevel() != int(TreeLevel::Plante);
   pFiche->setCurrentWidget(noPlant ? static_cast<QWidget*>(lFicheVide) : PageControl1);
+  for (QWidget* title : {w("lFiche"), static_cast<QWidget*>(cNumFich), static_cast<QWidget*>(lNom)})
+    title->setVisible(!noPlant);
   cListeChoix->setEnabled(s.cListeChoix);
   Panel2->setEnabled(s.panel2);
   for (QWidget* g : grids_) g->setEnabled(s.grids);

@@ -55,6 +55,8 @@ void TestDemoSession::genusShowsNoPlant() {
   QVERIFY(!pages->isVisible());
   QVERIFY(word->isVisible());
   QCOMPARE(word->text(), QString("Choisissez une plante dans l'arbre pour afficher sa fiche."));
+  auto* title = sheet()->findChild<QLabel*>("lNom");
+  QVERIFY(!title->isVisible());
   // Down the tree by keys to the genus's first plant.
   sheet()->tree()->setFocus();
   while (sheet()->tree()->currentLevel() < int(TreeLevel::Plante)) {
@@ -65,10 +67,11 @@ void TestDemoSession::genusShowsNoPlant() {
   QTRY_COMPARE(sheet()->qPlante().value("idplante").toInt(), shown);
   QVERIFY(pages->isVisible() && pages->isEnabled());
   QVERIFY(!word->isVisible());
+  QVERIFY(title->isVisible() && title->text().contains(sheet()->qPlante().value("esp").toString()));
   // Back up to the subgenus: no plant's values stay on show.
   key(Qt::Key_Up);
   QCOMPARE(sheet()->tree()->currentLevel(), int(TreeLevel::SGenre));
-  QVERIFY(!pages->isVisible());
+  QVERIFY(!pages->isVisible() && !title->isVisible());
 }
 
 void TestDemoSession::returnPressesDefault_data() {
