@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "config.h"
 #include "handlers.h"
+#include "returnkey.h"
 #include "services.h"
 #include "settings.h"
 
@@ -59,10 +59,7 @@ DemoNotice::DemoNotice(Settings& settings, DialogService& dialogs, QWidget* pare
   lay->addLayout(row);
   connectHandler(ok, &QPushButton::clicked, this, &DemoNotice::Button1Click);
   // Return presses "Ok", as in a dialog, wherever the focus is in the notice.
-  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-    auto* press = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connectHandler(press, &QShortcut::activated, this, &DemoNotice::Button1Click);
-  }
+  returnPressesDefault(this);
   ok_ = ok;
 }
 

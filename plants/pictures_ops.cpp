@@ -119,6 +119,12 @@ PictureOutcome recordPicture(TData& data, DialogService& dialogs, const Settings
     return PictureOutcome::StayOpen;
   }
   if (!inPictureFolder(r.file, folder)) {
+    // Without a photo folder the copy would land at the root of the disk.
+    if (folder.isEmpty()) {
+      errorBox(dialogs, QStringLiteral("Aucun dossier photos n'est défini : choisissez-le dans les options "
+                                       "(\"Fichiers photos\"), puis ajoutez la photo."));
+      return PictureOutcome::StayOpen;
+    }
     if (!confirm(dialogs, QStringLiteral("Le fichier image doit être dans le dossier photos de l'application, "
                                          "souhaitez-vous le copier ?")))
       return PictureOutcome::StayOpen;

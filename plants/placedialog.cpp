@@ -11,6 +11,7 @@
 #include "handlers.h"
 #include "namefields.h"
 #include "query.h"
+#include "returnkey.h"
 #include "services.h"
 #include "shell.h"
 #include "tdata.h"
@@ -83,6 +84,7 @@ void PlaceDialog::addButtons() {
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
+  returnPressesDefault(this);
   styleWindow(this, *ctx_.settings);
 }
 

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -56,7 +57,15 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   buildPages();
   vd::installPlantPages(*this);
   Splitter1->addWidget(Panel2);
-  Splitter1->addWidget(PageControl1);
+  pFiche = new QStackedWidget(this);
+  pFiche->setObjectName("pFiche");
+  lFicheVide = new QLabel(QStringLiteral("Choisissez une plante dans l'arbre pour afficher sa fiche."), pFiche);
+  lFicheVide->setObjectName("lFicheVide");
+  lFicheVide->setAlignment(Qt::AlignCenter);
+  lFicheVide->setWordWrap(true);
+  pFiche->addWidget(PageControl1);
+  pFiche->addWidget(lFicheVide);
+  Splitter1->addWidget(pFiche);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({300, 900});
   lay->addWidget(Splitter1, 1);
@@ -167,6 +176,12 @@ void TfDetailPl::buildHeader() {
   f.setBold(true);
   lNom->setFont(f);
   h->addWidget(lNom, 1);
+  // The plant's number and name are hidden above the plants; the header keeps its place for them.
+  for (QWidget* title : {static_cast<QWidget*>(lFiche), static_cast<QWidget*>(cNumFich), static_cast<QWidget*>(lNom)}) {
+    QSizePolicy keep = title->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    title->setSizePolicy(keep);
+  }
   bexit = new QToolButton(BarHeader);
   bexit->setObjectName("bexit");
   bexit->setAutoRaise(true);
@@ -296,6 +311,11 @@ void TfDetailPl::MajBoutons(bool checks) {
   if (!s.keepProductNew)
     if (QWidget* b = w("bProductNew")) b->setEnabled(s.bProductNew);
   PageControl1->setEnabled(s.pageControl);
+  // Above the plants the sheet shows none, rather than the values of a plant that is not picked.
+  const bool noPlant = p.state() == DataSetState::Browse && DBTreeView1->currentLevel() != int(TreeLevel::Plante);
+  pFiche->setCurrentWidget(noPlant ? static_cast<QWidget*>(lFicheVide) : PageControl1);
+  for (QWidget* title : {w("lFiche"), static_cast<QWidget*>(cNumFich), static_cast<QWidget*>(lNom)})
+    title->setVisible(!noPlant);
   cListeChoix->setEnabled(s.cListeChoix);
   Panel2->setEnabled(s.panel2);
   for (QWidget* g : grids_) g->setEnabled(s.grids);

@@ -18,6 +18,7 @@ class QMenu;
 class QMdiSubWindow;
 class QScrollArea;
 class QSplitter;
+class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -202,6 +203,9 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   vd::DataTree* DBTreeView1 = nullptr;
   QSplitter* Splitter1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
+  // The pages, or in their place a word to pick a plant while the tree stands above the plants.
+  QStackedWidget* pFiche = nullptr;
+  QLabel* lFicheVide = nullptr;
   QWidget* TabDescript = nullptr;
   QWidget* TabCult = nullptr;
   QWidget* TabSoins = nullptr;

@@ -13,6 +13,7 @@
 
 #include "handlers.h"
 #include "namevalidators.h"
+#include "returnkey.h"
 #include "shell.h"
 #include "tdata.h"
 #include "windowstyle.h"
@@ -34,6 +35,7 @@ TfCreerPl::TfCreerPl(AppContext& ctx, QWidget* parent)
   qGenre.setParam("idfamille", 0);
   qSGenre.setParam("idgenre", 0);
   buildLayout();
+  returnPressesDefault(this);
   styleWindow(this, *ctx_.settings);
   qFamille.open();
   qGenre.open();

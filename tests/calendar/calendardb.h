@@ -7,6 +7,7 @@
 
 #include "shell.h"
 #include "tdata.h"
+#include "collectiondb.h"
 #include "testservices.h"
 
 namespace vd::test {
@@ -22,44 +23,22 @@ class RecordingShell : public Shell {
   QPixmap logo() const override { return QPixmap(); }
 };
 
-class CalendarDb {
+class CalendarDb : public CollectionDb {
  public:
-  TempProgramDir dir;
-  TestServices ts;
-  Settings settings;
-  std::unique_ptr<TData> data;
   RecordingShell shell;
-  Navigation nav;
-  AppContext ctx;
 
   void open() {
-    settings.DirAppli = dir.path();
-    settings.DirData = "data/";
-    data = std::make_unique<TData>(settings, ts.services);
-    data->Connect();
-    ctx = {&settings, &ts.services, data.get(), &shell, &nav};
+    connect(&shell);
   }
 
-  Connection& db() { return data->connection(); }
   QDate today() const { return ts.clock.today(); }
 
   void reset() {
-    for (const char* t : {"calendrier", "plante", "genre"}) db().execText(QStringLiteral("delete from %1").arg(t));
-    ts.dialogs.clear();
-    ts.dialogs.answers.clear();
-    ts.dialogs.onExec = nullptr;
+    emptyTables({"calendrier", "plante", "genre"});
+    clearDialogs();
     shell = RecordingShell();
   }
 
-  int insert(const QString& table, const Params& values) {
-    QStringList names, markers;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      names << it.key();
-      markers << ":" + it.key();
-    }
-    db().exec("insert into " + table + " (" + names.join(", ") + ") values (" + markers.join(", ") + ")", values);
-    return int(db().lastInsertId());
-  }
 
   // typ: a null QVariant leaves the kind empty.
   int dayEvent(const QDate& dat, const QVariant& typ, const QString& titre, int idplante = 0, bool annul = false) {

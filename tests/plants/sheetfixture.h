@@ -12,6 +12,7 @@
 #include "settings.h"
 #include "shell.h"
 #include "tdata.h"
+#include "collectiondb.h"
 #include "testservices.h"
 #include "tfdetailpl.h"
 
@@ -47,37 +48,17 @@ struct Ids {
   int alba, bicolor, gone;        // plants: two in Botanique, one out of the collection
 };
 
-class SheetFixture {
+class SheetFixture : public CollectionDb {
  public:
-  TempProgramDir dir;
-  TestServices ts;
-  Settings settings;
-  std::unique_ptr<TData> data;
   FakeShell shell;
-  Navigation nav;
-  AppContext ctx;
   std::unique_ptr<TfDetailPl> form;
   Ids ids{};
 
   void open() {
-    settings.DirAppli = dir.path();
-    settings.DirData = "data/";
-    data = std::make_unique<TData>(settings, ts.services);
-    data->Connect();
-    ctx = AppContext{&settings, &ts.services, data.get(), &shell, &nav};
+    connect(&shell);
   }
 
-  Connection& db() { return data->connection(); }
 
-  int insert(const QString& table, const Params& values) {
-    QStringList names, markers;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      names << it.key();
-      markers << ":" + it.key();
-    }
-    db().exec("insert into " + table + " (" + names.join(", ") + ") values (" + markers.join(", ") + ")", values);
-    return int(db().lastInsertId());
-  }
 
   int plant(int f, int g, int s, const QString& esp, const QVariant& var, int numpl, bool stk, const QString& typ = "B") {
     return insert("plante", {{"idfamille", f}, {"idgenre", g}, {"idsgenre", s}, {"esp", esp}, {"var", var},
@@ -87,9 +68,8 @@ class SheetFixture {
   // A fresh collection and a fresh window, activated once as the main window would.
   void reset() {
     form.reset();
-    for (const char* t : {"famille", "genre", "sousgenre", "plante", "synonyme", "image", "floraison", "rempotage",
-                          "histo", "calendrier"})
-      db().execText(QStringLiteral("delete from %1").arg(t));
+    emptyTables({"famille", "genre", "sousgenre", "plante", "synonyme", "image", "floraison", "rempotage", "histo",
+                 "calendrier"});
     ts.dialogs.clear();
     nav = Navigation{};
     ids.orchid = insert("famille", {{"lib_fam", "Orchidaceae"}});

@@ -192,6 +192,21 @@ class TestPictures : public QObject {
     QCOMPARE(f_.t.count("image"), 0);
   }
 
+  // Without a photo folder nothing is copied anywhere (the copy would go to the root of the disk).
+  void noPhotoFolder() {
+    const QString file = elsewhere_.filePath("sans_dossier.jpg");
+    writeImage(file, QSize(40, 30));
+    answerDialog(file);
+    f_.t.settings.DirPhoto.clear();
+    strip_->bNewImageClick();
+    f_.t.settings.DirPhoto = photos();
+    QCOMPARE(f_.t.ts.dialogs.texts("message"),
+             QStringList{"Aucun dossier photos n'est défini : choisissez-le dans les options (\"Fichiers photos\"), "
+                         "puis ajoutez la photo."});
+    QCOMPARE(f_.t.count("image"), 0);
+    QVERIFY(!QFile::exists("/sans_dossier.jpg"));
+  }
+
   // Three pictures, the second file missing: one error box, then two pages numbered 1 and 2.
   void missingFileReportedOnce() {
     writeImage(photos() + "/a.jpg", QSize(40, 30));

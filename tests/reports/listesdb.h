@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "shell.h"
 #include "tdata.h"
+#include "collectiondb.h"
 #include "testservices.h"
 
 namespace vd::test {
@@ -19,36 +20,16 @@ struct ListeIds {
   int alba, bicolor, forbesii, elongata, perdue;        // plants
 };
 
-class ListesDb {
+class ListesDb : public CollectionDb {
  public:
-  TempProgramDir dir;
-  TestServices ts;
-  Settings settings;
-  std::unique_ptr<TData> data;
-  Navigation nav;
-  AppContext ctx;
   ListeIds ids{};
 
   void open() {
-    settings.DirAppli = dir.path();
-    settings.DirData = "data/";
-    data = std::make_unique<TData>(settings, ts.services);
-    data->Connect();
-    ctx = {&settings, &ts.services, data.get(), nullptr, &nav};
+    connect(nullptr);
     fill();
   }
 
-  Connection& db() { return data->connection(); }
 
-  int insert(const QString& table, const Params& values) {
-    QStringList names, markers;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      names << it.key();
-      markers << ":" + it.key();
-    }
-    db().exec("insert into " + table + " (" + names.join(", ") + ") values (" + markers.join(", ") + ")", values);
-    return int(db().lastInsertId());
-  }
 
   int plant(int sg, int genre, int fam, const QString& esp, Params more) {
     more.insert("idsgenre", sg);
@@ -59,8 +40,7 @@ class ListesDb {
   }
 
   void fill() {
-    for (const char* t : {"famille", "genre", "sousgenre", "plante", "floraison", "rempotage", "libculture", "product"})
-      db().execText(QStringLiteral("delete from %1").arg(t));
+    emptyTables({"famille", "genre", "sousgenre", "plante", "floraison", "rempotage", "libculture", "product"});
     ListeIds& i = ids;
     i.orchid = insert("famille", {{"lib_fam", "Orchidaceae"}});
     i.cactus = insert("famille", {{"lib_fam", "Cactaceae"}});

@@ -7,6 +7,7 @@
 
 #include "shell.h"
 #include "tdata.h"
+#include "collectiondb.h"
 #include "testservices.h"
 
 namespace vd::test {
@@ -25,47 +26,23 @@ class LogoShell : public Shell {
   }
 };
 
-class ReportsDb {
+class ReportsDb : public CollectionDb {
  public:
-  TempProgramDir dir;
-  TestServices ts;
-  Settings settings;
-  std::unique_ptr<TData> data;
   LogoShell shell;
-  Navigation nav;
-  AppContext ctx;
 
   void open() {
-    settings.DirAppli = dir.path();
-    settings.DirData = "data/";
     settings.DirPhoto = dir.path() + "photos";
     QDir().mkpath(settings.DirPhoto);
-    data = std::make_unique<TData>(settings, ts.services);
-    data->Connect();
-    ctx = {&settings, &ts.services, data.get(), &shell, &nav};
+    connect(&shell);
   }
 
-  Connection& db() { return data->connection(); }
 
   void reset() {
-    for (const char* t : {"calendrier", "plante", "genre", "famille", "sousgenre", "synonyme", "image", "floraison",
-                          "rempotage", "histo", "product", "libculture"})
-      db().execText(QStringLiteral("delete from %1").arg(t));
-    ts.dialogs.clear();
-    ts.dialogs.answers.clear();
-    ts.dialogs.fileAnswers.clear();
-    ts.dialogs.onExec = nullptr;
+    emptyTables({"calendrier", "plante", "genre", "famille", "sousgenre", "synonyme", "image", "floraison", "rempotage",
+                 "histo", "product", "libculture"});
+    clearDialogs();
   }
 
-  int insert(const QString& table, const Params& values) {
-    QStringList names, markers;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      names << it.key();
-      markers << ":" + it.key();
-    }
-    db().exec("insert into " + table + " (" + names.join(", ") + ") values (" + markers.join(", ") + ")", values);
-    return int(db().lastInsertId());
-  }
 
   // A picture file of `w` x `h` pixels in the picture folder.
   void picture(const QString& name, int w, int h) {

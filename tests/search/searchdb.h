@@ -10,52 +10,27 @@
 #include "settings.h"
 #include "shell.h"
 #include "tdata.h"
+#include "collectiondb.h"
 #include "testservices.h"
 
 namespace vd::test {
 
-class SearchDb {
+class SearchDb : public CollectionDb {
  public:
-  TempProgramDir dir;
-  TestServices ts;
-  Settings settings;
-  std::unique_ptr<TData> data;
   FakeShell shell;
-  Navigation nav;
-  AppContext ctx;
 
   void open() {
-    settings.DirAppli = dir.path();
-    settings.DirData = "data/";
-    data = std::make_unique<TData>(settings, ts.services);
-    data->Connect();
-    ctx = {&settings, &ts.services, data.get(), &shell, &nav};
+    connect(&shell);
   }
 
-  Connection& db() { return data->connection(); }
 
   void reset() {
-    for (const char* t : {"synonyme", "plante", "sousgenre", "genre", "famille"})
-      db().execText(QStringLiteral("delete from %1").arg(t));
-    ts.dialogs.clear();
-    ts.dialogs.answers.clear();
-    ts.dialogs.onExec = nullptr;
+    emptyTables({"synonyme", "plante", "sousgenre", "genre", "famille"});
+    clearDialogs();
     nav = Navigation();
   }
 
-  int insert(const QString& table, const Params& values) {
-    QStringList names, markers;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      names << it.key();
-      markers << ":" + it.key();
-    }
-    db().exec("insert into " + table + " (" + names.join(", ") + ") values (" + markers.join(", ") + ")", values);
-    return int(db().lastInsertId());
-  }
 
-  int count(const QString& table, const QString& where = "true", const Params& params = {}) {
-    return db().scalar("select count(*) from " + table + " where " + where, params).toInt();
-  }
 
   // Runs `user` while the modal dialog is shown, as the user of the real program would.
   void whileShown(const std::function<void(QWidget*)>& user) {
