@@ -125,7 +125,28 @@ void DataSet::setColumns(const QList<Column>& columns) {
   sortKeys_.clear();
 }
 
+namespace {
+
+bool sameColumns(const QList<Column>& a, const QList<Column>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Column& x, const Column& y) {
+    return x.name == y.name && x.orgTable == y.orgTable && x.orgName == y.orgName && x.type == y.type &&
+           x.flags == y.flags && x.length == y.length && x.decimals == y.decimals && x.kind == y.kind;
+  });
+}
+
+}  // namespace
+
 void DataSet::loadRows(Rows r) {
+  // A detail that stays empty (a plant without pictures, notes or flowerings) changes nothing a
+  // view shows: its grids and bound controls are left as they are instead of being laid out again.
+  if (isActive() && rows_.isEmpty() && r.rows.isEmpty() && insertedBase_ < 0 && sameColumns(columns_, r.columns)) {
+    current_ = -1;
+    bof_ = eof_ = true;
+    return;
+  }
+  // Views and bound controls that look at the current row while the rows are replaced see the
+  // row they showed, not the first one for an instant.
+  const QVector<QVariant> kept = isActive() ? bookmark().key : QVector<QVariant>();
   beginResetModel();
   setColumns(r.columns);
   rows_ = std::move(r.rows);
@@ -135,7 +156,18 @@ void DataSet::loadRows(Rows r) {
   if (isActive()) rebuildView();
   else view_.clear();
   current_ = view_.isEmpty() ? -1 : 0;
-  bof_ = true;
+  if (const QList<int>& k = keys(); !kept.isEmpty() && k.size() == kept.size()) {
+    for (int i = 0; i < view_.size(); ++i) {
+      const Row& row = rows_[view_[i]];
+      bool same = true;
+      for (int j = 0; j < k.size() && same; ++j) same = row.value(k[j]) == kept[j];
+      if (same) {
+        current_ = i;
+        break;
+      }
+    }
+  }
+  bof_ = current_ <= 0;
   eof_ = view_.isEmpty();
   endResetModel();
 }
