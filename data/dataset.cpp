@@ -134,14 +134,23 @@ bool sameColumns(const QList<Column>& a, const QList<Column>& b) {
   });
 }
 
+bool sameRows(const QList<Row>& a, const QList<Row>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Row& x, const Row& y) {
+    return std::equal(x.cbegin(), x.cend(), y.cbegin(), y.cend(), [](const QVariant& u, const QVariant& v) {
+      return u.metaType() == v.metaType() && u.isNull() == v.isNull() && u == v;
+    });
+  });
+}
+
 }  // namespace
 
 void DataSet::loadRows(Rows r) {
-  // A detail that stays empty (a plant without pictures, notes or flowerings) changes nothing a
-  // view shows: its grids and bound controls are left as they are instead of being laid out again.
-  if (isActive() && rows_.isEmpty() && r.rows.isEmpty() && insertedBase_ < 0 && sameColumns(columns_, r.columns)) {
-    current_ = -1;
-    bof_ = eof_ = true;
+  // Rows read again as they were (a detail that stays empty, a plant re-read on its own) change
+  // nothing a view shows: grids, trees and bound controls are left as they are.
+  if (isActive() && insertedBase_ < 0 && sameColumns(columns_, r.columns) && sameRows(rows_, r.rows)) {
+    current_ = view_.isEmpty() ? -1 : std::max(0, current_);
+    bof_ = current_ <= 0;
+    eof_ = view_.isEmpty();
     return;
   }
   // Views and bound controls that look at the current row while the rows are replaced see the
