@@ -96,9 +96,12 @@ void Connection::configureSession() {
   // Strict, so that a value the column cannot hold (too long, a character outside the code
   // page) is refused rather than cut or turned into "?"; without NO_ZERO_DATE, so the schema's
   // zero-date defaults still hold. The server's messages reach the user, so they are asked for
-  // in French (a database server may default to English).
+  // in French (a database server may default to English). A server left at its default
+  // concatenation limit (1 KB on MySQL) would cut gathered lists, such as a plant's flowering
+  // dates, short.
   execText(QStringLiteral(
-      "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION', lc_messages = 'fr_FR'"));
+      "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION', lc_messages = 'fr_FR', "
+      "group_concat_max_len = 16777216"));
 }
 
 void Connection::close() {

@@ -125,7 +125,37 @@ void DataSet::setColumns(const QList<Column>& columns) {
   sortKeys_.clear();
 }
 
+namespace {
+
+bool sameColumns(const QList<Column>& a, const QList<Column>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Column& x, const Column& y) {
+    return x.name == y.name && x.orgTable == y.orgTable && x.orgName == y.orgName && x.type == y.type &&
+           x.flags == y.flags && x.length == y.length && x.decimals == y.decimals && x.kind == y.kind;
+  });
+}
+
+bool sameRows(const QList<Row>& a, const QList<Row>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Row& x, const Row& y) {
+    return std::equal(x.cbegin(), x.cend(), y.cbegin(), y.cend(), [](const QVariant& u, const QVariant& v) {
+      return u.metaType() == v.metaType() && u.isNull() == v.isNull() && u == v;
+    });
+  });
+}
+
+}  // namespace
+
 void DataSet::loadRows(Rows r) {
+  // Rows read again as they were (a detail that stays empty, a plant re-read on its own) change
+  // nothing a view shows: grids, trees and bound controls are left as they are.
+  if (isActive() && insertedBase_ < 0 && sameColumns(columns_, r.columns) && sameRows(rows_, r.rows)) {
+    current_ = view_.isEmpty() ? -1 : std::max(0, current_);
+    bof_ = current_ <= 0;
+    eof_ = view_.isEmpty();
+    return;
+  }
+  // Views and bound controls that look at the current row while the rows are replaced see the
+  // row they showed, not the first one for an instant.
+  const QVector<QVariant> kept = isActive() ? bookmark().key : QVector<QVariant>();
   beginResetModel();
   setColumns(r.columns);
   rows_ = std::move(r.rows);
@@ -135,7 +165,18 @@ void DataSet::loadRows(Rows r) {
   if (isActive()) rebuildView();
   else view_.clear();
   current_ = view_.isEmpty() ? -1 : 0;
-  bof_ = true;
+  if (const QList<int>& k = keys(); !kept.isEmpty() && k.size() == kept.size()) {
+    for (int i = 0; i < view_.size(); ++i) {
+      const Row& row = rows_[view_[i]];
+      bool same = true;
+      for (int j = 0; j < k.size() && same; ++j) same = row.value(k[j]) == kept[j];
+      if (same) {
+        current_ = i;
+        break;
+      }
+    }
+  }
+  bof_ = current_ <= 0;
   eof_ = view_.isEmpty();
   endResetModel();
 }

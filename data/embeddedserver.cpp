@@ -1,6 +1,7 @@
 #include "embeddedserver.h"
 
 #include <mysql.h>
+#include <openssl/crypto.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,9 @@ void stopServer() {
   DbThread::instance().run([] {
     requireDbThread("mysql_library_end");
     mysql_library_end();
+    // The server's start drew random bytes on this thread; OpenSSL's own clean-up at exit runs
+    // on another thread and before this one ends, so this thread's state is given back here.
+    OPENSSL_thread_stop();
   });
 }
 

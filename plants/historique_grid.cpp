@@ -155,10 +155,21 @@ void DatedGrid::applyColumns() {
 }
 
 int DatedGrid::widthOf(const GridColumn& c) const {
+  // Measured once: the columns are laid out again each time the rows are re-read.
+  const QString key = c.title + QLatin1Char('/') + QString::number(c.chars);
+  if (const auto it = widths_.constFind(key); it != widths_.cend()) return *it;
   // Titles are bold: a column is never narrower than its title.
   QFont bold = horizontalHeader()->font();
   bold.setBold(true);
-  return std::max(fontMetrics().averageCharWidth() * c.chars, QFontMetrics(bold).horizontalAdvance(c.title) + 16);
+  const int width =
+      std::max(fontMetrics().averageCharWidth() * c.chars, QFontMetrics(bold).horizontalAdvance(c.title) + 16);
+  widths_.insert(key, width);
+  return width;
+}
+
+void DatedGrid::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) widths_.clear();
+  QTableView::changeEvent(e);
 }
 
 void DatedGrid::showEvent(QShowEvent* e) {
@@ -166,6 +177,7 @@ void DatedGrid::showEvent(QShowEvent* e) {
   // The window's colours and fonts are applied after the columns were laid out.
   if (shown_) return;
   shown_ = true;
+  widths_.clear();
   for (const GridColumn& c : columns_)
     if (fieldColumn(c.field) >= 0) setColumnWidth(fieldColumn(c.field), widthOf(c));
   fitColumns();

@@ -2,6 +2,7 @@
 // An editable grid over a detail data set: listed columns only, dates typed as dd/mm/yyyy,
 // memo cells edited in a multi-line edit, the grid's own Ins and Ctrl+Del, posting when the grid is
 // left.
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -62,6 +63,7 @@ class DatedGrid : public QTableView {
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -78,6 +80,7 @@ class DatedGrid : public QTableView {
   const AppContext& ctx_;
   DataSet& ds_;
   QList<GridColumn> columns_;
+  mutable QHash<QString, int> widths_;  // by title, for the fonts in use
   bool proportional_ = true;
   bool syncing_ = false;
   bool shown_ = false;

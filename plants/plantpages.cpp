@@ -51,6 +51,10 @@ void installPlantPages(TfDetailPl& w) {
     pictures->setReloadBlocked(w.pictureReloadBlocked());
     pictures->AffichImages(idplante, page);
   };
+  w.showPictures = [&w, pictures](int page) {
+    pictures->setReloadBlocked(w.pictureReloadBlocked());
+    pictures->showPictures(page);
+  };
   w.EffaceImages = [pictures] { pictures->EffaceImages(); };
 
   auto* synonyms = new Synonymes(

@@ -114,9 +114,15 @@ void PlantPictures::EffaceImages() {
 void PlantPictures::AffichImages(int idplante, int page) {
   if (blocked_) return;
   Q_UNUSED(idplante);  // qImage follows the plant as its detail
-  EffaceImages();
   if (qImage_.isActive()) qImage_.refresh();
   else qImage_.open();
+  showPictures(page);
+}
+
+void PlantPictures::showPictures(int page) {
+  if (blocked_) return;
+  if (!qImage_.isActive()) qImage_.open();
+  EffaceImages();
   const QString folder = pictureFolder(*ctx_.settings);
   int n = 0;
   for (int row = 0; row < qImage_.recordCount(); ++row) {

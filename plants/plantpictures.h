@@ -24,6 +24,9 @@ class PlantPictures : public QWidget {
 
   void EffaceImages();
   void AffichImages(int idplante, int page);
+  // Lists the pictures the image detail holds, without reading them again: it has just followed
+  // the plant.
+  void showPictures(int page);
   void AjoutPageImage(int idimage, int index, const QString& lien, const QString& legende);
 
   // While set, AffichImages does nothing (dialogs that refresh the data sets set it).

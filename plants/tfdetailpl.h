@@ -1,6 +1,7 @@
 #pragma once
 // The plant sheet: the collection tree on the left, the sheet of the chosen plant on the right.
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -73,6 +74,7 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   bool innerPost() const;
   // Hooks the picture strip sets: rebuild for a plant on a page, and clear.
   std::function<void(int idplante, int page)> AffichImages;
+  std::function<void(int page)> showPictures;  // the same, on the rows the image detail holds
   std::function<void()> EffaceImages;
 
  public slots:
@@ -111,6 +113,8 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   void cReposChange();
   void cStkClick();
   void cNumFichChange();
+  // picturesRead: the image detail has just followed the plant and is not read again.
+  void showPlant(bool picturesRead);
   void DBTreeView1Change(vd::TreeLevel level);
   void DBTreeView1DragDrop(const QModelIndex& dragged, const QModelIndex& target);
   void PopupTreeViewPopup();
@@ -181,9 +185,15 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   bool levelsHaveIds() const;
   int currentId(vd::Query& q, const char* field) const;
   QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& hint, vd::Picture picture);
+  // The sheet looks its controls up by name on every record change: each is searched for once.
   template <class T>
-  T* control(const QString& name) const { return findChild<T*>(name); }
-  QWidget* w(const QString& name) const { return findChild<QWidget*>(name); }
+  T* control(const QString& name) const {
+    QPointer<QObject>& found = controls_[name + QLatin1Char('/') + QLatin1String(T::staticMetaObject.className())];
+    if (!found || found->objectName() != name) found = findChild<T*>(name);
+    return static_cast<T*>(found.data());
+  }
+  QWidget* w(const QString& name) const { return control<QWidget>(name); }
+  mutable QHash<QString, QPointer<QObject>> controls_;
 
   vd::AppContext& ctx_;
   std::unique_ptr<vd::PlantQueries> q_;

@@ -78,8 +78,9 @@ void TfDetailPl::wireQueries() {
     MajBoutons(true);
   };
   connectHandler(&p, &DataSet::currentChanged, this, [this] {
+    // The plant's details, pictures among them, follow its row before this handler runs.
     const int id = currentId(q_->qPlante, "idplante");
-    if (id != shownPlant_) cNumFichChange();
+    if (id != shownPlant_) showPlant(true);
   });
   connectHandler(&p, &QAbstractItemModel::modelReset, this, [this] {
     if (currentId(q_->qPlante, "idplante") != shownPlant_) cNumFichChange();
@@ -150,13 +151,16 @@ void TfDetailPl::cStkClick() {
   applyStatusReadOnly(true);
 }
 
-void TfDetailPl::cNumFichChange() {
+void TfDetailPl::cNumFichChange() { showPlant(false); }
+
+void TfDetailPl::showPlant(bool picturesRead) {
   Query& p = q_->qPlante;
   shownPlant_ = currentId(p, "idplante");
   applyStatusReadOnly(false);
   showPlantTitle();
   if (!pictureReloadBlock_) {
-    if (shownPlant_ > 0 && AffichImages) AffichImages(shownPlant_, 0);
+    if (shownPlant_ > 0 && picturesRead && showPictures) showPictures(0);
+    else if (shownPlant_ > 0 && AffichImages) AffichImages(shownPlant_, 0);
     else if (shownPlant_ <= 0 && EffaceImages) EffaceImages();
   }
   cTypeChange();

@@ -115,8 +115,6 @@ flor::Selection selectionPlantes(const Filtre& f) {
 
 QList<Plante> charger(Connection& db, const Filtre& f, const QDate& today) {
   const flor::Selection sp = selectionPlantes(f);
-  // A server left at its default limit (1 KB on MySQL) would cut a plant's dates short.
-  db.execText("SET SESSION group_concat_max_len = 16777216");
   const Rows plantes = db.query(sp.sql, sp.params);
   QList<Plante> out;
   out.reserve(plantes.rows.size());

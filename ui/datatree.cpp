@@ -178,7 +178,8 @@ void DataTree::pick(const QModelIndex& node) {
     if (currentLevel() >= 0) emit nodeChanged(currentLevel());
     return;
   }
-  if (expandOnPick_) {
+  // A node of the last level has no branch to open; opening it would lay the whole tree out again.
+  if (expandOnPick_ && level + 1 < levelCount()) {
     syncing_ = true;
     expand(currentNode(level));
     syncing_ = false;

@@ -220,6 +220,28 @@ class TestDataSet : public QObject {
     QCOMPARE(q.value("esp").toString(), "Elongata");
   }
 
+  // Views are reset only when the rows read again differ, and never see another row meanwhile.
+  void refreshResetsViewsOnlyForChangedRowsAndKeepsTheirRow() {
+    Query q(fx_.db());
+    q.setSql("select idplante, esp from plante");
+    q.setIndexFieldNames("esp");
+    QVERIFY(q.open());
+    QVERIFY(q.locate("idplante", 5));
+    QSignalSpy resets(&q, &QAbstractItemModel::modelReset);
+    QList<int> seenDuringReset;
+    connect(&q, &QAbstractItemModel::modelReset, &q, [&] { seenDuringReset << q.value("idplante").toInt(); });
+    const quint64 before = fx_.db().statementCount();
+    QVERIFY(q.refresh());
+    QVERIFY(fx_.db().statementCount() > before);  // read again all the same
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(q.value("idplante").toInt(), 5);
+    fx_.db().exec("UPDATE plante SET esp = 'aaa' WHERE idplante = 3");
+    QVERIFY(q.refresh());
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(seenDuringReset, QList<int>{5});
+    QCOMPARE(q.value("idplante").toInt(), 5);
+  }
+
   void beforeHandlerAbandonsSilently() {
     Query q(fx_.db());
     q.setSql("select * from famille order by idfamille");
