@@ -161,7 +161,10 @@ public:
         }
         QString t = texteCellule(*c);
         const DefChamp &d = definition(champ);
-        const QString colonne = QString::fromLatin1(d.table) + '.' + QString::fromLatin1(d.colonne);
+        // A label is stored as the text of its own table, the plant keeping its key.
+        const QString colonne = d.nature == Nature::Libelle
+                                    ? QStringLiteral("libculture.libcult")
+                                    : QString::fromLatin1(d.table) + '.' + QString::fromLatin1(d.colonne);
         const int taille = ref_.tailles.value(colonne);
         if (taille > 0 && t.size() > taille) {
             refuser(QStringLiteral("%1 : texte trop long (%2 caractères, %3 au plus)").arg(titre).arg(t.size()).arg(taille));

@@ -18,7 +18,7 @@ const QList<DefChamp> kChamps = {
     {Champ::Famille, "famille", "Famille", N::Nom, "famille", "lib_fam", 0},
     {Champ::Genre, "genre", "Genre", N::Nom, "genre", "lib_genr", 0},
     {Champ::SousGenre, "sousgenre", "Sous-genre", N::Nom, "sousgenre", "lib_sg", 0},
-    {Champ::Type, "typ", "Type", N::Type, "plante", "typ", 0},
+    {Champ::Type, "typ", "Type", N::Type, "", "typ", 0},
     {Champ::Espece, "esp", "Espèce", N::Nom, "plante", "esp", 0},
     {Champ::Variete, "var", "Variété", N::Nom, "plante", "var", 0},
     {Champ::NumPl, "numpl", "N° plante", N::Entier, "plante", "numpl", 0},
