@@ -53,11 +53,21 @@ class TestImportation : public QObject {
   void roundTrip_data() {
     QTest::addColumn<QString>("format");
     QTest::newRow("tableau") << "";
+    QTest::newRow("csv") << "csv";
   }
   void roundTrip() {
     QFETCH(QString, format);
     const QStringList avant = f.plantes();
-    const Tableau t = vd::test::tableauDeLExport(f.exporter());
+    Tableau t = vd::test::tableauDeLExport(f.exporter());
+    QTemporaryDir dir;
+    if (!format.isEmpty()) {
+      const QString path = dir.filePath("liste." + format);
+      QString erreur;
+      QVERIFY2(exportliste::ecrire(path, f.exporter(), &erreur), qPrintable(erreur));
+      const auto lu = lireTableau(path, {}, &erreur);
+      QVERIFY2(lu, qPrintable(erreur));
+      t = *lu;
+    }
     f.vider();
     const Apercu a = apercuDe(t);
     QCOMPARE(a.nombre(Verdict::Refusee), 0);
