@@ -378,16 +378,17 @@ private:
                 return lu.refuser(v.refus);
             if (!lu.refus.isEmpty())
                 return;
-            const QString colonne = QString::fromLatin1(d.colonne);
+            const QString &colonne = colonneDe(d.champ);
             if (d.nature == Nature::Libelle) {
                 if (v.valeur.isNull())
-                    r.valeurs.insert(colonne, QVariant());
+                    r.valeurs.append({colonne, QVariant()});
                 else
                     libelle(lu, r, d, v.valeur.toString());
             } else if (d.nature == Nature::Provenance) {
                 r.provenance = v.valeur.toString();
+                static const QString idprod = QStringLiteral("idprod");
                 if (r.provenance.isEmpty())
-                    r.valeurs.insert(QStringLiteral("idprod"), QVariant());
+                    r.valeurs.append({idprod, QVariant()});
                 if (!r.provenance.isEmpty() && !ref_.provenances.contains(bas(r.provenance)))
                     manque(lu, manquants_.provenances, r.provenance,
                            QStringLiteral("Provenance %1 absente de la collection").arg(guillemets(r.provenance)));
@@ -396,14 +397,14 @@ private:
             } else if (d.champ == Champ::ObsRempot) {
                 r.obsrempot = v.valeur.toString();
             } else {
-                r.valeurs.insert(colonne, v.valeur);
+                r.valeurs.append({colonne, v.valeur});
             }
         }
     }
 
     void libelle(LecteurLigne &lu, LigneImport &r, const DefChamp &d, const QString &texte)
     {
-        r.libelles.insert(QString::fromLatin1(d.colonne), texte);
+        r.libelles.append({colonneDe(d.champ), texte});
         if (ref_.libelles.contains(cle({QString::number(d.categorie), bas(texte)})))
             return;
         manque(lu, manquants_.libelles, kCategories.value(d.categorie) + " : " + texte,

@@ -50,8 +50,10 @@ struct LigneImport {
     QString famille, genre, sousGenre, espece, variete, type;
     int numpl = 0;       // the copy number it gets or has
     int idplante = 0;    // the plant it matches (Existante)
-    QVariantMap valeurs; // plant column -> value, cleaned as a saved sheet is
-    QHash<QString, QString> libelles; // plant column -> label text
+    // Plant column -> value, cleaned as a saved sheet is; a short list rather than a map, since
+    // a preview holds thousands of rows.
+    QList<QPair<QString, QVariant>> valeurs;
+    QList<QPair<QString, QString>> libelles; // plant column -> label text
     QString provenance;
     QDate drempot;
     QString obsrempot;

@@ -130,6 +130,17 @@ const DefChamp &definition(Champ champ)
     return aucun;
 }
 
+const QString &colonneDe(Champ champ)
+{
+    static const QList<QString> colonnes = [] {
+        QList<QString> l(int(Champ::ObsRempot) + 1);
+        for (const DefChamp &d : kChamps)
+            l[int(d.champ)] = QString::fromLatin1(d.colonne);
+        return l;
+    }();
+    return colonnes[int(champ)];
+}
+
 QString normaliser(const QString &titre)
 {
     QString sans;

@@ -48,6 +48,8 @@ struct DefChamp {
 // Every field a column can fill, in the order of the list export.
 const QList<DefChamp> &champs();
 const DefChamp &definition(Champ champ);
+// The column the field is stored in, as a shared text.
+const QString &colonneDe(Champ champ);
 
 // A title as compared: no accents, no case, punctuation as spaces.
 QString normaliser(const QString &titre);

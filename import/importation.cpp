@@ -86,6 +86,14 @@ private:
         return id;
     }
 
+    static int categorie(const QString &colonne)
+    {
+        for (const DefChamp &d : champs())
+            if (d.nature == Nature::Libelle && colonneDe(d.champ) == colonne)
+                return d.categorie;
+        return 0;
+    }
+
     int libelle(int categorie, const QString &texte)
     {
         int &id = ids_.libelles[cle({QString::number(categorie), bas(texte)})];
@@ -98,14 +106,12 @@ private:
     Params valeurs(const LigneImport &l)
     {
         Params p;
-        for (auto it = l.valeurs.cbegin(); it != l.valeurs.cend(); ++it)
-            p.insert(it.key(), it.value());
+        for (const auto &[colonne, valeur] : l.valeurs)
+            p.insert(colonne, valeur);
         if (!l.provenance.isEmpty())
             p.insert(QStringLiteral("idprod"), provenance(l.provenance));
-        for (const DefChamp &d : champs())
-            if (d.nature == Nature::Libelle && l.libelles.contains(QString::fromLatin1(d.colonne)))
-                p.insert(QString::fromLatin1(d.colonne),
-                         libelle(d.categorie, l.libelles.value(QString::fromLatin1(d.colonne))));
+        for (const auto &[colonne, texte] : l.libelles)
+            p.insert(colonne, libelle(categorie(colonne), texte));
         return p;
     }
 
