@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "exportliste.h"
 #include "tableau.h"
 
 using namespace vd::import;
@@ -446,6 +447,44 @@ class TestTableau : public QObject {
     QString erreur;
     QVERIFY(!lireTableau(chemin, {}, &erreur));
     QVERIFY2(erreur.startsWith(message), qPrintable(erreur));
+  }
+
+  // The program's own list export, in each of its formats: the 43 titles come back as they
+  // were, and each value as the format keeps it (the .xls writer stores text only).
+  void exportDeLaListe_data()
+  {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QStringList>("plante");
+    QTest::newRow("xlsx") << "xlsx"
+                          << QStringList{"T:Aerides", "", "T:Œillet; \"rouge\"", "N:12.5", "D:2024-03-05", "N:3"};
+    QTest::newRow("xls") << "xls"
+                         << QStringList{"T:Aerides", "", "T:Œillet; \"rouge\"", "T:12.5", "T:05/03/2024", "T:3"};
+    QTest::newRow("csv") << "csv"
+                         << QStringList{"T:Aerides", "", "T:Œillet; \"rouge\"", "T:12,5", "T:05/03/2024", "T:3"};
+  }
+  void exportDeLaListe()
+  {
+    QFETCH(QString, extension);
+    QFETCH(QStringList, plante);
+    namespace ex = vd::exportliste;
+    ex::Table table;
+    ex::Row titres;
+    for (const QString &t : ex::titres()) titres << ex::Cell(t);
+    table << titres
+          << ex::Row{ex::Cell("Aerides"), ex::Cell(), ex::Cell("Œillet; \"rouge\""), ex::Cell::ofNumber(12.5),
+                     ex::Cell::ofDate(QDate(2024, 3, 5)), ex::Cell::ofNumber(3)}
+          << ex::Row{} << ex::Row{ex::Cell(), ex::Cell("dernière")};
+    const QString chemin = dir.filePath("export." + extension);
+    QString erreur;
+    QVERIFY2(ex::ecrire(chemin, table, &erreur), qPrintable(erreur));
+    const auto t = lireTableau(chemin, {}, &erreur);
+    QVERIFY2(t, qPrintable(erreur));
+    QCOMPARE(t->format, extension);
+    QCOMPARE(t->lignes.size(), 4);
+    QCOMPARE(textes(*t).first(), ex::titres());
+    QCOMPARE(decrire(*t)[1], plante);
+    QCOMPARE(decrire(*t)[2], QStringList());
+    QCOMPARE(decrire(*t)[3], (QStringList{"", "T:dernière"}));
   }
 };
 
