@@ -84,7 +84,10 @@ private:
     bool ligne(QXmlStreamReader &xml)
     {
         const qint64 fois = repetitions(xml.attributes(), "number-rows-repeated"_L1);
-        cellules_.resize(0);
+        // The last row may share its cells with the sheet: start afresh rather than detach.
+        const qsizetype largeur = cellules_.size();
+        cellules_ = Ligne();
+        cellules_.reserve(largeur);
         qint64 colonne = 0;
         for (;;) {
             const auto type = suivant(xml);
@@ -117,34 +120,56 @@ private:
 
     Cellule cellule(QXmlStreamReader &xml, bool couverte)
     {
-        const auto a = xml.attributes();
-        const auto type = a.value(kOffice, "value-type"_L1);
         Cellule c;
-        const QString texte = paragraphes(xml);
-        if (type == u"float" || type == u"percentage" || type == u"currency") {
-            bool ok = false;
-            const double v = a.value(kOffice, "value"_L1).toDouble(&ok);
-            c = ok ? celluleNombre(v) : celluleTexte(texte);
-        } else if (type == u"date") {
-            const QDate d = QDate::fromString(a.value(kOffice, "date-value"_L1).left(10), Qt::ISODate);
-            c = d.isValid() ? celluleDate(d) : celluleTexte(texte);
-        } else if (type == u"boolean") {
-            c = celluleTexte(a.value(kOffice, "boolean-value"_L1) == u"true" ? QStringLiteral("VRAI")
-                                                                          : QStringLiteral("FAUX"));
-        } else if (type == u"string" && !a.value(kOffice, "string-value"_L1).isNull()) {
-            c = celluleTexte(a.value(kOffice, "string-value"_L1).toString());
-        } else {
-            c = celluleTexte(texte);
+        bool valeurLue = false, texteVoulu = true;
+        {
+            // Let go before reading on: a copy still held makes the reader copy its own.
+            const auto a = xml.attributes();
+            const auto type = a.value(kOffice, "value-type"_L1);
+            if (type == u"float" || type == u"percentage" || type == u"currency") {
+                bool ok = false;
+                const double v = a.value(kOffice, "value"_L1).toDouble(&ok);
+                if (ok)
+                    c = celluleNombre(v);
+                valeurLue = ok;
+            } else if (type == u"date") {
+                const QDate d = QDate::fromString(a.value(kOffice, "date-value"_L1).left(10), Qt::ISODate);
+                if (d.isValid())
+                    c = celluleDate(d);
+                valeurLue = d.isValid();
+            } else if (type == u"boolean") {
+                c = celluleTexte(a.value(kOffice, "boolean-value"_L1) == u"true" ? QStringLiteral("VRAI")
+                                                                               : QStringLiteral("FAUX"));
+                valeurLue = true;
+            } else if (type == u"string") {
+                const auto chaine = a.value(kOffice, "string-value"_L1);
+                if (!chaine.isNull()) {
+                    c = celluleTexte(chaine.toString());
+                    valeurLue = true;
+                }
+            }
+            texteVoulu = !valeurLue;
+            c.formule = !a.value(kTable, "formula"_L1).isEmpty();
         }
-        c.formule = !a.value(kTable, "formula"_L1).isEmpty();
+        QString texte = paragraphes(xml, texteVoulu);
+        if (!valeurLue) {
+            const bool formule = c.formule;
+            c = celluleTexte(std::move(texte));
+            c.formule = formule;
+        }
         c.fusionnee = couverte;
         return c;
     }
 
     // The cell's paragraphs, one per line, with their coded spaces, tabs and line breaks;
-    // comments left out. Leaves the reader on the cell's end.
-    QString paragraphes(QXmlStreamReader &xml)
+    // comments left out. Leaves the reader on the cell's end; skips
+    // the text when the value is already known.
+    QString paragraphes(QXmlStreamReader &xml, bool voulu)
     {
+        if (!voulu) {
+            xml.skipCurrentElement();
+            return {};
+        }
         QString texte;
         int profondeur = 1, dansParagraphe = 0;
         bool premier = true;

@@ -323,17 +323,22 @@ public:
 private:
     bool cellule(QXmlStreamReader &xml)
     {
-        const auto a = xml.attributes();
-        qsizetype l = 0, c = 0;
-        if (reference(a.value("r"_L1), l, c)) {
-            ligne_ = l;
-            colonne_ = c;
-        } else {
-            ligne_ = std::max<qsizetype>(ligne_, 0);
-            ++colonne_;
+        Type type = Type::Nombre;
+        qsizetype style = 0;
+        {
+            // Let go before reading on: a copy still held makes the reader copy its own.
+            const auto a = xml.attributes();
+            qsizetype l = 0, c = 0;
+            if (reference(a.value("r"_L1), l, c)) {
+                ligne_ = l;
+                colonne_ = c;
+            } else {
+                ligne_ = std::max<qsizetype>(ligne_, 0);
+                ++colonne_;
+            }
+            type = typeDe(a.value("t"_L1));
+            style = a.value("s"_L1).toLongLong();
         }
-        const QString type = a.value("t"_L1).toString();
-        const qsizetype style = a.value("s"_L1).toLongLong();
         bool formule = false;
         QString enLigne;
         valeur_.clear();
@@ -374,9 +379,26 @@ private:
         return r_.placer(ligne_, colonne_, std::move(*cel));
     }
 
-    std::optional<Cellule> valeur(const QString &type, qsizetype style, QString &enLigne) const
+    enum class Type { Nombre, Partage, EnLigne, Booleen, Date, Texte };
+
+    static Type typeDe(QStringView t)
     {
-        if (type == u"s") {
+        if (t == u"s")
+            return Type::Partage;
+        if (t == u"inlineStr")
+            return Type::EnLigne;
+        if (t == u"b")
+            return Type::Booleen;
+        if (t == u"d")
+            return Type::Date;
+        if (t == u"str" || t == u"e")
+            return Type::Texte;
+        return Type::Nombre;
+    }
+
+    std::optional<Cellule> valeur(Type type, qsizetype style, QString &enLigne) const
+    {
+        if (type == Type::Partage) {
             if (valeur_.isEmpty())
                 return Cellule{};
             bool ok = false;
@@ -385,17 +407,17 @@ private:
                 return std::nullopt;
             return celluleTexte(ctx_.partages[i]);
         }
-        if (type == u"inlineStr")
+        if (type == Type::EnLigne)
             return celluleTexte(std::move(enLigne));
-        if (type == u"b")
+        if (type == Type::Booleen)
             return celluleTexte(valeur_.isEmpty() ? QString()
                                 : valeur_ == u"0" ? QStringLiteral("FAUX")
                                                   : QStringLiteral("VRAI"));
-        if (type == u"d") {
+        if (type == Type::Date) {
             const QDate d = QDate::fromString(QStringView(valeur_).left(10), Qt::ISODate);
             return d.isValid() ? celluleDate(d) : celluleTexte(valeur_);
         }
-        if (type == u"str" || type == u"e" || valeur_.isEmpty())
+        if (type == Type::Texte || valeur_.isEmpty())
             return celluleTexte(valeur_);
         bool ok = false;
         const double v = valeur_.toDouble(&ok);
