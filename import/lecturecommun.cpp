@@ -1,6 +1,9 @@
 #include "lecture_p.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 
 namespace vd::import::lecture {
 
@@ -131,14 +134,38 @@ QString messageIllisible(const QString &nom, const QString &format, const QStrin
 
 QString texteNombre(double valeur)
 {
-    QString t = QString::number(valeur, 'g', 15);
+    // Whole numbers (copy numbers, years, temperatures) are the common case and the fast one.
+    if (std::abs(valeur) < 1e15 && valeur == std::floor(valeur))
+        return QString::number(qint64(valeur));
+    // The shortest form is quick to find; it is the one shown when it holds no more than the
+    // 15 digits a spreadsheet shows (0.1 + 0.2 is shown 0.3, not 0.30000000000000004).
+    QString t = QString::number(valeur, 'g', QLocale::FloatingPointShortest);
+    if (t.size() > 16 || t.contains(u'e'))
+        t = QString::number(valeur, 'g', 15);
     t.replace(u'.', u',');
     return t;
 }
 
+// Written out by hand: a formatted QDate::toString reads its pattern again for every cell.
 QString texteDate(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    int annee = 0, mois = 0, jour = 0;
+    date.getDate(&annee, &mois, &jour);
+    if (!date.isValid() || annee < 1000 || annee > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    QString t(10, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(t.data());
+    auto deux = [&p](int n) {
+        *p++ = char16_t(u'0' + n / 10);
+        *p++ = char16_t(u'0' + n % 10);
+    };
+    deux(jour);
+    *p++ = u'/';
+    deux(mois);
+    *p++ = u'/';
+    deux(annee / 100);
+    deux(annee % 100);
+    return t;
 }
 
 Cellule celluleNombre(double valeur)
