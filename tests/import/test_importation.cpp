@@ -2,11 +2,27 @@
 // why, and that a failed or cancelled import leaves the collection as it was.
 #include <QtTest>
 
+#include <zip.h>
+
 #include "importdb.h"
 
 using namespace vd;
 using namespace vd::import;
 using vd::test::ImportDb;
+
+// A zip archive holding one text file: what a renamed archive looks like.
+QByteArray zipDeTexte() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.zip");
+  int err = 0;
+  zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  static const char texte[] = "pas un tableau";
+  zip_file_add(z, "lisez-moi.txt", zip_source_buffer(z, texte, sizeof texte - 1, 0), 0);
+  zip_close(z);
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
 
 class TestImportation : public QObject {
   Q_OBJECT
@@ -54,6 +70,8 @@ class TestImportation : public QObject {
     QTest::addColumn<QString>("format");
     QTest::newRow("tableau") << "";
     QTest::newRow("csv") << "csv";
+    QTest::newRow("xlsx") << "xlsx";
+    QTest::newRow("xls") << "xls";
   }
   void roundTrip() {
     QFETCH(QString, format);
@@ -81,6 +99,64 @@ class TestImportation : public QObject {
     QCOMPARE(f.count("synonyme"), avant.size());
     // The last repottings come back with their calendar entries and reminders.
     QVERIFY(f.count("calendrier") >= 4);
+  }
+
+  // Files LibreOffice wrote: dates and numbers as it stored them, the formula column left out.
+  void filesFromLibreOffice_data() {
+    QTest::addColumn<QString>("nom");
+    for (const char* n : {"collection.csv", "collection.xlsx", "collection.ods", "collection.xls"})
+      QTest::newRow(n) << n;
+  }
+  void filesFromLibreOffice() {
+    QFETCH(QString, nom);
+    for (const char* g : {"Aerides", "Zygopetalum"}) f.insert("genre", {{"idfamille", f.ids.orchid}, {"lib_genr", g}});
+    QString erreur;
+    const auto t = lireTableau(QStringLiteral(FICHIERS "/") + nom, {}, &erreur);
+    QVERIFY2(t, qPrintable(erreur));
+    const Apercu a = apercuDe(*t);
+    QCOMPARE(a.lignes.size(), 4);
+    QCOMPARE(a.lignes[1].raison, "Espèce obligatoire");
+    QCOMPARE(a.nombre(Verdict::Nouvelle), 3);
+    const Bilan b = importer(*f.data, a);
+    QVERIFY2(b.reussi(), qPrintable(b.erreur));
+    const auto r = f.db().query("select esp, dacq, prix, obspl from plante where esp in"
+                                " ('odorata', 'labiata', 'intermedium') order by esp");
+    QCOMPARE(r.rows.size(), 3);
+    QCOMPARE(r.rows[0][0].toString(), "intermedium");
+    QVERIFY(r.rows[0][1].isNull());
+    QCOMPARE(r.rows[0][2].toDouble(), 1234.56);
+    QCOMPARE(r.rows[0][3].toString(), "dernière");
+    QCOMPARE(r.rows[1][1].toDate(), QDate(2024, 2, 29));
+    QCOMPARE(r.rows[1][2].toDouble(), 0.75);
+    QCOMPARE(r.rows[2][1].toDate(), QDate(2024, 3, 5));
+    QCOMPARE(r.rows[2][2].toDouble(), 12.5);
+    QCOMPARE(r.rows[2][3].toString(), "Fleurs parfumées\nsur deux lignes");
+  }
+
+  // Files that give no row to import: the reader's or the preview's message, nothing stored.
+  void hostileFiles_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("vide") << "vide.csv" << QByteArray() << "Le fichier « vide.csv » est vide.";
+    QTest::newRow("titres seuls") << "titres.csv" << QByteArray("Genre;Espèce\r\n")
+                                  << "Le fichier ne contient que la ligne des titres : aucune plante à importer.";
+    QTest::newRow("zip") << "archive.xlsx" << zipDeTexte()
+                         << "Le fichier « archive.xlsx » est une archive zip mais pas un classeur .xlsx ou .ods.";
+  }
+  void hostileFiles() {
+    QFETCH(QString, nom);
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QFile fichier(dir.filePath(nom));
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(contenu);
+    fichier.close();
+    QString erreur;
+    const auto t = lireTableau(fichier.fileName(), {}, &erreur);
+    const QString dit = t ? tableauInutilisable(*t, correspondanceAuto(vd::test::titresDe(*t))).value_or(QString()) : erreur;
+    QCOMPARE(dit, message);
   }
 
   void existingPlantsSkippedOrUpdated() {
