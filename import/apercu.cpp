@@ -84,27 +84,48 @@ std::optional<double> lireNombre(const Cellule &c)
     return d;
 }
 
-// A written date: the day exists or not; nullopt when the text is no date at all.
+// The whole number a text holds, or -1.
+int entier(QStringView t)
+{
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 0 && !t.isEmpty() && t.front().isDigit() ? n : -1;
+}
+
+// A written date, day first ("05/03/2024", "5.3.24") or year first ("2024-03-05", a time after
+// it allowed): the day exists or not; nullopt when the text is no date at all.
 std::optional<QDate> lireDateTexte(const QString &texte, bool *ressemble)
 {
-    static const QRegularExpression jma(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
-    static const QRegularExpression amj(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T].*)?$"));
-    int j = 0, m = 0, a = 0;
-    if (const auto x = jma.match(texte); x.hasMatch()) {
-        j = x.captured(1).toInt();
-        m = x.captured(2).toInt();
-        a = x.captured(3).toInt();
-        // Two-digit years as the sheet's date fields take them.
-        if (x.captured(3).size() == 2)
-            a += a < 50 ? 2000 : 1900;
-    } else if (const auto y = amj.match(texte); y.hasMatch()) {
-        a = y.captured(1).toInt();
-        m = y.captured(2).toInt();
-        j = y.captured(3).toInt();
-    } else {
-        *ressemble = false;
+    *ressemble = false;
+    QStringView t(texte);
+    if (const qsizetype blanc = t.indexOf(QLatin1Char(' ')); blanc > 0 || t.indexOf(QLatin1Char('T')) == 10)
+        t = t.left(blanc > 0 ? blanc : 10);
+    QVarLengthArray<QStringView, 3> parts;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i)
+        if (i == t.size() || t[i] == u'/' || t[i] == u'.' || t[i] == u'-') {
+            if (parts.size() == 3)
+                return std::nullopt;
+            parts.append(t.mid(debut, i - debut));
+            debut = i + 1;
+        }
+    if (parts.size() != 3)
         return std::nullopt;
+    int a = 0, m = entier(parts[1]), j = 0;
+    if (parts[0].size() == 4) {
+        a = entier(parts[0]);
+        j = entier(parts[2]);
+    } else {
+        j = entier(parts[0]);
+        a = entier(parts[2]);
+        // Two-digit years as the sheet's date fields take them.
+        if (parts[2].size() == 2 && a >= 0)
+            a += a < 50 ? 2000 : 1900;
+        else if (parts[2].size() != 4)
+            return std::nullopt;
     }
+    if (a < 0 || m < 0 || j < 0 || parts[0].size() > 4 || parts[1].size() > 2)
+        return std::nullopt;
     *ressemble = true;
     const QDate d(a, m, j);
     if (!d.isValid())
@@ -120,19 +141,45 @@ struct Conversion {
 
 QString guillemets(const QString &t) { return QStringLiteral("« %1 »").arg(t.size() > 40 ? t.left(40) + "…" : t); }
 
+// What each field needs to read a cell, worked out once for the whole table: its definition,
+// its file column, and the size and character set of the column it is stored in.
+struct Lecture {
+    const DefChamp *def = nullptr;
+    int colonne = -1;
+    int taille = 0;
+    QString jeu;
+};
+using Lectures = QList<Lecture>;
+
+Lectures lectures(const QList<Champ> &correspondance, const Referentiel &ref)
+{
+    Lectures l(int(Champ::ObsRempot) + 1);
+    for (const DefChamp &d : champs()) {
+        Lecture &x = l[int(d.champ)];
+        x.def = &d;
+        x.colonne = int(correspondance.indexOf(d.champ));
+        // A label is stored as the text of its own table, the plant keeping its key.
+        const QString colonne = d.nature == Nature::Libelle
+                                    ? QStringLiteral("libculture.libcult")
+                                    : QString::fromLatin1(d.table) + '.' + QString::fromLatin1(d.colonne);
+        x.taille = ref.tailles.value(colonne);
+        x.jeu = ref.jeux.value(colonne);
+    }
+    return l;
+}
+
 // Everything about one row, worked out field by field.
 class LecteurLigne {
 public:
-    LecteurLigne(const Ligne &cellules, const QList<Champ> &correspondance, const QStringList &titres,
-                 const Referentiel &ref)
-        : cellules_(cellules), correspondance_(correspondance), titres_(titres), ref_(ref) {}
+    LecteurLigne(const Ligne &cellules, const Lectures &lectures, const QStringList &titres)
+        : cellules_(cellules), lectures_(lectures), titres_(titres) {}
 
     QString refus;
 
     // The cell mapped to the field, or nothing when no column is.
     const Cellule *cellule(Champ champ, int *colonne = nullptr)
     {
-        const int i = correspondance_.indexOf(champ);
+        const int i = lectures_[int(champ)].colonne;
         if (colonne)
             *colonne = i;
         if (i < 0)
@@ -160,17 +207,13 @@ public:
             return {};
         }
         QString t = texteCellule(*c);
-        const DefChamp &d = definition(champ);
-        // A label is stored as the text of its own table, the plant keeping its key.
-        const QString colonne = d.nature == Nature::Libelle
-                                    ? QStringLiteral("libculture.libcult")
-                                    : QString::fromLatin1(d.table) + '.' + QString::fromLatin1(d.colonne);
-        const int taille = ref_.tailles.value(colonne);
+        const Lecture &l = lectures_[int(champ)];
+        const int taille = l.taille;
         if (taille > 0 && t.size() > taille) {
             refuser(QStringLiteral("%1 : texte trop long (%2 caractères, %3 au plus)").arg(titre).arg(t.size()).arg(taille));
             return {};
         }
-        if (const auto c2 = intenable(t, ref_.jeux.value(colonne))) {
+        if (const auto c2 = intenable(t, l.jeu)) {
             refuser(QStringLiteral("%1 : le caractère « %2 » ne peut pas être enregistré dans la collection")
                         .arg(titre, QString(*c2)));
             return {};
@@ -181,7 +224,7 @@ public:
     // A field's value as the plant row stores it, or an invalid QVariant for nothing.
     Conversion valeur(Champ champ)
     {
-        const DefChamp &d = definition(champ);
+        const DefChamp &d = *lectures_[int(champ)].def;
         int col = -1;
         const Cellule *c = cellule(champ, &col);
         const QString t = texte(champ);
@@ -258,9 +301,8 @@ public:
 
 private:
     const Ligne &cellules_;
-    const QList<Champ> &correspondance_;
+    const Lectures &lectures_;
     const QStringList &titres_;
-    const Referentiel &ref_;
 };
 
 QString typeLu(const QString &t)
@@ -284,6 +326,7 @@ public:
         for (const Cellule &c : tableau.lignes.value(0))
             titres_ << texteCellule(c);
         numMax_ = ref.numMax;
+        lectures_ = lectures(correspondance, ref);
     }
 
     Apercu resultat()
@@ -314,7 +357,7 @@ private:
     {
         LigneImport r;
         r.ligne = index + 1;
-        LecteurLigne lu(tableau_.lignes[index], correspondance_, titres_, ref_);
+        LecteurLigne lu(tableau_.lignes[index], lectures_, titres_);
         nommer(lu, r);
         if (lu.refus.isEmpty())
             remplir(lu, r);
@@ -371,7 +414,7 @@ private:
         for (const DefChamp &d : champs()) {
             if (d.nature == Nature::Nom || d.nature == Nature::Type || d.champ == Champ::NumPl)
                 continue;
-            if (!correspondance_.contains(d.champ))
+            if (lectures_[int(d.champ)].colonne < 0)
                 continue;
             const Conversion v = lu.valeur(d.champ);
             if (!v.refus.isEmpty())
@@ -461,6 +504,7 @@ private:
     const Referentiel &ref_;
     const OptionsApercu &options_;
     QStringList titres_;
+    Lectures lectures_;
     QHash<QString, int> numMax_;
     QHash<QString, int> vues_; // plant key -> the file row that gave it
     Manquants manquants_;
