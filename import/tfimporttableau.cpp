@@ -148,6 +148,9 @@ QWidget* TfImportTableau::buildApercu(QWidget* parent) {
   gApercu->setHorizontalHeaderLabels({"Ligne", "Verdict", "Genre", "Espèce", "Variété", "N°", "Motif"});
   gApercu->horizontalHeader()->setStretchLastSection(true);
   gApercu->verticalHeader()->hide();
+  gApercu->setColumnWidth(0, 60);
+  gApercu->setColumnWidth(1, 170);
+  gApercu->setColumnWidth(3, 160);
   auto* h = new QHBoxLayout;
   lResume = new QLabel(g);
   lResume->setObjectName("lResume");
@@ -316,7 +319,9 @@ void TfImportTableau::remplirApercu() {
   }
   gApercu->setUpdatesEnabled(true);
   const Manquants& m = apercu_.manquants;
-  lManquants->setText(m.vide() ? QString() : "Absents de la collection, créés par l'import :\n" + m.texte());
+  lManquants->setText(m.vide() ? QString()
+                               : "Absents de la collection, créés par l'import : " +
+                                     m.texte().replace('\n', QStringLiteral(" ; ")));
   lResume->setText(QStringLiteral("%1 nouvelles, %2 déjà là, %3 refusées")
                        .arg(apercu_.nombre(Verdict::Nouvelle))
                        .arg(apercu_.nombre(Verdict::Existante))

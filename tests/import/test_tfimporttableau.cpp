@@ -48,7 +48,7 @@ class TestTfImportTableau : public QObject {
     QCOMPARE(w->gApercu->rowCount(), 2);
     QCOMPARE(w->gApercu->item(0, 1)->text(), QString("Nouvelle plante"));
     QCOMPARE(w->gApercu->item(1, 6)->text(), QString("Espèce obligatoire"));
-    QVERIFY(w->lManquants->text().contains("Familles : Orchidaceae"));
+    QVERIFY(w->lManquants->text().contains("Familles : Orchidaceae ; Genres : Orchidaceae / Cattleya"));
 
     // "Couleur" is left out until the user gives it the fragrance field.
     auto* couleur = w->gCorrespondance->findChild<QComboBox*>("cChamp4");
