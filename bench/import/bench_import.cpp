@@ -3,11 +3,12 @@
 // the C API; and the import itself against the same inserts sent bare through the C API from a
 // worker thread. Medians of interleaved runs. Usage: bench_import [rows] [runs]
 #include <QApplication>
+#include <functional>
 #include <QFile>
-#include <QStringDecoder>
 #include <QTextStream>
 
 #include "../support/baredb.h"
+#include "lecturenue.h"
 #include "../support/benchsupport.h"
 
 #include "apercu.h"
@@ -66,17 +67,6 @@ exportliste::Table tableau(const QList<Niveau>& niveaux, int lignes) {
                           exportliste::Cell::ofDate(achat(i)), exportliste::Cell::ofNumber(12.5), "Chaude", note(i)};
   }
   return t;
-}
-
-// The delimited file read as bare as Qt allows: decoded, cut into lines and cells.
-qint64 lireCsvNu(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  const QString texte = QStringDecoder(QStringDecoder::Utf8)(f.readAll());
-  qint64 n = 0;
-  for (const QStringView ligne : QStringTokenizer(texte, u"\r\n"))
-    for (const QStringView c : QStringTokenizer(ligne, u';')) n += c.size();
-  return n;
 }
 
 QByteArray echappe(MYSQL* m, const QString& s) {
@@ -149,23 +139,37 @@ int main(int argc, char** argv) {
                         << bench::timeMs([&] { apercu(*t, correspondanceAuto(titres), ref, {}); }) << Qt::endl;
     if (qEnvironmentVariable("VD_BENCH_PARTS") == "seules") return 0;
   }
+  // The preview of each file against the bare library reading it plus the same look-ups.
+  const QString xlsx = dir.path() + "plantes.xlsx";
+  if (!exportliste::ecrire(xlsx, tableau(niveaux, lignes), &erreur)) qFatal("%s", qPrintable(erreur));
+  const QStringList titres{"Famille", "Genre", "Sous-genre", "Espèce", "N° plante", "Date acquisition",
+                           "Prix achat", "Temp.Repos", "Observations"};
+  struct Fichier {
+    QString nom, chemin;
+    std::function<qint64()> lectureNue;
+  };
+  const QList<Fichier> fichiers{{"csv", csv, [&] { return bench::champsCsv(csv); }},
+                                {"xlsx", xlsx, [&] { return bench::jetons(xlsx, "xl/worksheets/sheet1.xml"); }}};
   QList<double> programme, reference;
   std::optional<Apercu> dernier;
-  for (int r = 0; r < runs; ++r) {
-    programme << bench::timeMs([&] {
-      const auto t = lireTableau(csv, {}, &erreur);
-      if (!t) qFatal("%s", qPrintable(erreur));
-      const QStringList titres{"Famille", "Genre", "Sous-genre", "Espèce", "N° plante", "Date acquisition",
-                               "Prix achat", "Temp.Repos", "Observations"};
-      dernier = apercu(*t, correspondanceAuto(titres), Referentiel::lire(db), {});
-    });
-    reference << bench::timeMs([&] {
-      lireCsvNu(csv);
-      for (const QString& q : Referentiel::requetes()) bare.read(q.toUtf8());
-    });
+  for (const Fichier& f : fichiers) {
+    programme.clear();
+    reference.clear();
+    for (int r = 0; r < runs; ++r) {
+      programme << bench::timeMs([&] {
+        const auto t = lireTableau(f.chemin, {}, &erreur);
+        if (!t) qFatal("%s", qPrintable(erreur));
+        dernier = apercu(*t, correspondanceAuto(titres), Referentiel::lire(db), {});
+      });
+      reference << bench::timeMs([&] {
+        f.lectureNue();
+        for (const QString& q : Referentiel::requetes()) bare.read(q.toUtf8());
+      });
+    }
+    if (dernier->nombre(Verdict::Nouvelle) != lignes)
+      qFatal("preview: %d new rows", dernier->nombre(Verdict::Nouvelle));
+    bench::printLine(QString("preview of %1 rows (%2)").arg(lignes).arg(f.nom), programme, reference);
   }
-  if (dernier->nombre(Verdict::Nouvelle) != lignes) qFatal("preview: %d new rows", dernier->nombre(Verdict::Nouvelle));
-  bench::printLine(QString("preview of %1 rows (csv)").arg(lignes), programme, reference);
 
   programme.clear();
   reference.clear();
