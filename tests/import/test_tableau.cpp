@@ -266,7 +266,7 @@ class TestTableau : public QObject {
   // Made by LibreOffice from collection.csv (French settings: decimal comma, dd/mm/yyyy) and
   // from fusion.fods:
   //   soffice --headless --infilter="CSV:59,34,76,1,,1036" --convert-to xlsx|ods|xls collection.csv
-  //   soffice --headless --convert-to xlsx|ods fusion.fods
+  //   soffice --headless --convert-to xlsx|ods|xls fusion.fods
   void fichiersDeLibreOffice_data()
   {
     QTest::addColumn<QString>("nom");
@@ -279,21 +279,19 @@ class TestTableau : public QObject {
         {"T:Cattleya", "T:labiata", "", "D:2024-02-29", "N:0.75", "N:1.5="},
         {},
         {"T:Zygopetalum", "T:intermedium", "", "", "N:1234.56", "N:2469.12=", "T:dernière"}};
-    // FreeXL gives neither formulas nor their results.
-    QList<QStringList> sansFormules = collection;
-    for (QStringList &l : sansFormules)
-      if (l.size() > 5 && l[5].endsWith("=")) {
-        l[5].clear();
-        while (l.last().isEmpty()) l.removeLast();
-      }
     const QList<QStringList> fusion{{"T:Genre", "T:Espèce", "T:Remarques"},
                                     {"T:Aerides", "+", "T:un"},
-                                    {"+", "+", "T:deux"}};
+                                    {"+", "+", "T:deux"},
+                                    {"T:xy="}};
     QTest::newRow("xlsx") << "collection.xlsx" << "collection" << collection;
     QTest::newRow("ods") << "collection.ods" << "collection" << collection;
-    QTest::newRow("xls") << "collection.xls" << "collection" << sansFormules;
+    QTest::newRow("xls") << "collection.xls" << "collection" << collection;
     QTest::newRow("xlsx fusionné") << "fusion.xlsx" << "Fusions" << fusion;
     QTest::newRow("ods fusionné") << "fusion.ods" << "Fusions" << fusion;
+    // LibreOffice stores no text result for a formula in an .xls, only a zero.
+    QList<QStringList> fusionXls = fusion;
+    fusionXls.last() = QStringList{"N:0="};
+    QTest::newRow("xls fusionné") << "fusion.xls" << "Fusions" << fusionXls;
   }
   void fichiersDeLibreOffice()
   {
@@ -370,7 +368,7 @@ class TestTableau : public QObject {
                "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>")
         << "ods"
         << QList<QStringList>{{"T:x", "T:x", "", "T:a   b c\td\ne\nf"}, {}, {},
-                              {"N:12.5", "N:0.25", "N:3", "D:2024-03-05", "T:VRAI", "T:10:00", "=", "+", "+"}};
+                              {"N:12.5", "N:0.25", "N:3", "D:2024-03-05", "T:VRAI", "T:10:00", "T:#DIV/0!=", "+", "+"}};
     QTest::newRow("ods: ligne non vide répétée")
         << ods("<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/>"
                "<table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>")
