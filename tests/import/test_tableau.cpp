@@ -227,6 +227,8 @@ class TestTableau : public QObject {
                                     << "Le fichier « long2.csv » a plus de 1";
     QTest::newRow("binaire") << "image.csv" << QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)
                              << "Le fichier « image.csv » n'est ni un tableau texte (CSV) ni un classeur";
+    QTest::newRow("xls sans classeur") << "abime.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(1024, '\0')
+                                       << "Le fichier « abime.xls » n'est pas un classeur Excel 97-2003 lisible : ";
     QTest::newRow("texte nommé .xlsx") << "faux.xlsx" << QByteArray("Genre;Espèce\n")
                                        << "Le fichier « faux.xlsx » porte l'extension .xlsx mais n'est pas un classeur";
   }
@@ -483,6 +485,31 @@ class TestTableau : public QObject {
     QCOMPARE(decrire(*t)[1], plante);
     QCOMPARE(decrire(*t)[2], QStringList());
     QCOMPARE(decrire(*t)[3], (QStringList{"", "T:dernière"}));
+  }
+
+  // Damaged copies of real workbooks: each is read or refused with a sentence, never a crash.
+  void classeursAbimes_data()
+  {
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("xls") << "collection.xls";
+    QTest::newRow("xlsx") << "collection.xlsx";
+    QTest::newRow("ods") << "collection.ods";
+  }
+  void classeursAbimes()
+  {
+    QFETCH(QString, nom);
+    QFile f(QStringLiteral(FICHIERS "/") + nom);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray sain = f.readAll();
+    for (qsizetype pos = 8; pos < sain.size(); pos += 61) {
+      QByteArray coupe = sain.left(pos), brouille = sain;
+      for (qsizetype i = pos; i < std::min(pos + 8, brouille.size()); ++i) brouille[i] = char(brouille[i] ^ 0x5A);
+      for (const QByteArray &octets : {coupe, brouille}) {
+        QString erreur;
+        const auto t = lireTableau(ecrire("abime." + QFileInfo(nom).suffix(), octets), {}, &erreur);
+        QVERIFY2(t || erreur.contains("« abime."), qPrintable(QString::number(pos) + ": " + erreur));
+      }
+    }
   }
 };
 
