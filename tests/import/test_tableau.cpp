@@ -8,6 +8,7 @@
 
 #include "exportliste.h"
 #include "tableau.h"
+#include "xlswriter.h"
 
 using namespace vd::import;
 
@@ -510,6 +511,53 @@ class TestTableau : public QObject {
         QVERIFY2(t || erreur.contains("« abime."), qPrintable(QString::number(pos) + ": " + erreur));
       }
     }
+  }
+
+  // Excel stores a formula's text result in a record of its own, and its other results in
+  // place of the number; FreeXL reads none of them, nor merged ranges.
+  void xlsFormulesEtFusions()
+  {
+    vd::XlsWriter xls;
+    xls.addRow({"A", "B", "C", "D", "E"});
+    xls.addRow({});
+    xls.addRow({"m"});
+    xls.addRow({"", "fin"});
+    QByteArray flux = xls.workbook();
+    flux.chop(4);  // the sheet's EOF, put back after the records below
+    auto enregistrement = [&flux](quint16 type, const QByteArray &corps) {
+      QByteArray r(4, '\0');
+      qToLittleEndian<quint16>(type, r.data());
+      qToLittleEndian<quint16>(quint16(corps.size()), r.data() + 2);
+      flux += r + corps;
+    };
+    auto formule = [&](quint16 col, const QByteArray &resultat) {
+      QByteArray c(6, '\0');
+      qToLittleEndian<quint16>(1, c.data());
+      qToLittleEndian<quint16>(col, c.data() + 2);
+      qToLittleEndian<quint16>(15, c.data() + 4);
+      enregistrement(0x0006, c + resultat + QByteArray(8, '\0'));
+    };
+    QByteArray nombre(8, '\0');
+    qToLittleEndian<double>(2.5, nombre.data());
+    formule(0, QByteArray::fromHex("000000000000FFFF"));
+    enregistrement(0x0207, QByteArray::fromHex("020000") + "xy");
+    formule(1, QByteArray::fromHex("010001000000FFFF"));
+    formule(2, QByteArray::fromHex("020007000000FFFF"));
+    formule(3, nombre);
+    formule(4, QByteArray::fromHex("030000000000FFFF"));
+    enregistrement(0x00E5, QByteArray::fromHex("0100" "0200" "0300" "0000" "0100"));
+    enregistrement(0x000A, {});
+    const QString chemin = dir.filePath("formules.xls");
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly) && vd::writeCompoundFile(f, {flux}));
+    f.close();
+    QString erreur;
+    const auto t = lireTableau(chemin, {}, &erreur);
+    QVERIFY2(t, qPrintable(erreur));
+    QCOMPARE(decrire(*t), (QList<QStringList>{{"T:A", "T:B", "T:C", "T:D", "T:E"},
+                                              {"T:xy=", "T:VRAI=", "T:#DIV/0!=", "N:2.5=", "="},
+                                              {"T:m", "+"},
+                                              {"+", "T:fin+"}}));
   }
 };
 
