@@ -64,12 +64,33 @@ Cellule celluleNombre(double valeur);
 Cellule celluleDate(const QDate &date);
 Cellule celluleTexte(QString texte);
 
+// Number formats that show a date (Excel's codes, in .xlsx and .xls alike), and the day of a
+// serial number in the workbook's date system (1900 or 1904).
+bool formatDate(QStringView code);
+bool formatIntegreDate(int id);
+std::optional<QDate> dateDeSerie(double serie, bool date1904);
+
 // Column letters of a spreadsheet reference ("AB" of "AB12") as an index from 0.
 QString nomColonne(qsizetype colonne);
 
 std::optional<Tableau> lireCsv(const QByteArray &octets, const QString &nom,
                                const OptionsLecture &options, QString *erreur);
 std::optional<Tableau> lireArchive(const QString &chemin, const QString &nom, QString *erreur);
+// What FreeXL does not give of the first sheet of an .xls: formula cells with their stored
+// results, and merged ranges. Null when the file's structure cannot be followed.
+struct FormuleXls {
+    qsizetype ligne, colonne;
+    Cellule valeur;
+};
+struct FusionXls {
+    qsizetype ligne0, colonne0, ligne1, colonne1;
+};
+struct ComplementXls {
+    QList<FormuleXls> formules;
+    QList<FusionXls> fusions;
+};
+std::optional<ComplementXls> complementXls(const QString &chemin);
+
 std::optional<Tableau> lireXls(const QString &chemin, const QString &nom, QString *erreur);
 
 } // namespace vd::import::lecture

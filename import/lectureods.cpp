@@ -143,7 +143,7 @@ private:
                 valeurLue = true;
             } else if (type == u"string") {
                 const auto chaine = a.value(kOffice, "string-value"_L1);
-                if (!chaine.isNull()) {
+                if (!chaine.isEmpty()) { // an error result has an empty one, and its text
                     c = celluleTexte(chaine.toString());
                     valeurLue = true;
                 }

@@ -1,5 +1,5 @@
 // Excel 97-2003 workbooks, through FreeXL: it tells dates from numbers by their cell format.
-// It reports neither formulas nor merged ranges, so those cells come as their values alone.
+// Formula cells and merged ranges, which it leaves out, are read from the records themselves.
 #include "lecture_p.h"
 
 #include <QFile>
@@ -117,6 +117,15 @@ std::optional<Tableau> lireXls(const QString &chemin, const QString &nom, QStrin
             if (cel && !remplissage.placer(l, c, std::move(*cel)))
                 return echec(remplissage.erreur());
         }
+    }
+    // A structure FreeXL could read but the records walk cannot leaves the values FreeXL gave.
+    if (const auto complement = complementXls(chemin)) {
+        for (const FormuleXls &f : complement->formules)
+            if (!remplissage.placer(f.ligne, f.colonne, Cellule(f.valeur)))
+                return echec(remplissage.erreur());
+        for (const FusionXls &m : complement->fusions)
+            if (!remplissage.fusionner(m.ligne0, m.colonne0, m.ligne1, m.colonne1))
+                return echec(remplissage.erreur());
     }
     return tableau;
 }

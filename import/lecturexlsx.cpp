@@ -142,38 +142,6 @@ std::optional<Classeur> classeur(Archive &archive)
     return c;
 }
 
-// A format shows a date when it has a day, a month or a year; "m" next to hours or seconds is
-// minutes. Quoted text, escaped characters and bracketed parts ([Red], [$-40C], [h]) say nothing.
-bool formatDate(QStringView code)
-{
-    bool jour = false, mois = false, heure = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const char16_t c = QChar::toLower(code[i].unicode());
-        if (c == u'"') {
-            const qsizetype fin = code.indexOf(u'"', i + 1);
-            i = fin < 0 ? code.size() : fin;
-        } else if (c == u'[') {
-            const qsizetype fin = code.indexOf(u']', i + 1);
-            i = fin < 0 ? code.size() : fin;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'd' || c == u'y') {
-            jour = true;
-        } else if (c == u'm') {
-            mois = true;
-        } else if (c == u'h' || c == u's') {
-            heure = true;
-        }
-    }
-    return jour || (mois && !heure);
-}
-
-// Built-in date formats; 18-21 and 45-47 are times of day, which hold no date.
-bool formatIntegreDate(int id)
-{
-    return (id >= 14 && id <= 17) || id == 22;
-}
-
 bool styles(Archive &archive, const QString &partie, QList<bool> &styleDate)
 {
     if (partie.isEmpty() || !archive.contient(partie))
@@ -267,22 +235,6 @@ bool reference(QStringView ref, qsizetype &ligne, qsizetype &colonne)
     ligne = l - 1;
     colonne = c - 1;
     return true;
-}
-
-// Day of a serial number in the workbook's date system; the 1900 system counts a 29 February
-// 1900 that never was, and day 0 is a time alone.
-std::optional<QDate> dateDeSerie(double serie, bool date1904)
-{
-    if (!(serie >= 1) || serie > 2958465.0) // after 31/12/9999
-        return std::nullopt;
-    const auto jours = qint64(std::floor(serie));
-    if (date1904)
-        return QDate(1904, 1, 1).addDays(jours);
-    if (jours < 60)
-        return QDate(1899, 12, 31).addDays(jours);
-    if (jours == 60)
-        return std::nullopt;
-    return QDate(1899, 12, 30).addDays(jours);
 }
 
 class LectureFeuille {

@@ -8,6 +8,7 @@
 
 #include "exportliste.h"
 #include "tableau.h"
+#include "xlswriter.h"
 
 using namespace vd::import;
 
@@ -227,6 +228,8 @@ class TestTableau : public QObject {
                                     << "Le fichier « long2.csv » a plus de 1";
     QTest::newRow("binaire") << "image.csv" << QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)
                              << "Le fichier « image.csv » n'est ni un tableau texte (CSV) ni un classeur";
+    QTest::newRow("xls sans classeur") << "abime.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(1024, '\0')
+                                       << "Le fichier « abime.xls » n'est pas un classeur Excel 97-2003 lisible : ";
     QTest::newRow("texte nommé .xlsx") << "faux.xlsx" << QByteArray("Genre;Espèce\n")
                                        << "Le fichier « faux.xlsx » porte l'extension .xlsx mais n'est pas un classeur";
   }
@@ -266,7 +269,7 @@ class TestTableau : public QObject {
   // Made by LibreOffice from collection.csv (French settings: decimal comma, dd/mm/yyyy) and
   // from fusion.fods:
   //   soffice --headless --infilter="CSV:59,34,76,1,,1036" --convert-to xlsx|ods|xls collection.csv
-  //   soffice --headless --convert-to xlsx|ods fusion.fods
+  //   soffice --headless --convert-to xlsx|ods|xls fusion.fods
   void fichiersDeLibreOffice_data()
   {
     QTest::addColumn<QString>("nom");
@@ -279,21 +282,19 @@ class TestTableau : public QObject {
         {"T:Cattleya", "T:labiata", "", "D:2024-02-29", "N:0.75", "N:1.5="},
         {},
         {"T:Zygopetalum", "T:intermedium", "", "", "N:1234.56", "N:2469.12=", "T:dernière"}};
-    // FreeXL gives neither formulas nor their results.
-    QList<QStringList> sansFormules = collection;
-    for (QStringList &l : sansFormules)
-      if (l.size() > 5 && l[5].endsWith("=")) {
-        l[5].clear();
-        while (l.last().isEmpty()) l.removeLast();
-      }
     const QList<QStringList> fusion{{"T:Genre", "T:Espèce", "T:Remarques"},
                                     {"T:Aerides", "+", "T:un"},
-                                    {"+", "+", "T:deux"}};
+                                    {"+", "+", "T:deux"},
+                                    {"T:xy="}};
     QTest::newRow("xlsx") << "collection.xlsx" << "collection" << collection;
     QTest::newRow("ods") << "collection.ods" << "collection" << collection;
-    QTest::newRow("xls") << "collection.xls" << "collection" << sansFormules;
+    QTest::newRow("xls") << "collection.xls" << "collection" << collection;
     QTest::newRow("xlsx fusionné") << "fusion.xlsx" << "Fusions" << fusion;
     QTest::newRow("ods fusionné") << "fusion.ods" << "Fusions" << fusion;
+    // LibreOffice stores no text result for a formula in an .xls, only a zero.
+    QList<QStringList> fusionXls = fusion;
+    fusionXls.last() = QStringList{"N:0="};
+    QTest::newRow("xls fusionné") << "fusion.xls" << "Fusions" << fusionXls;
   }
   void fichiersDeLibreOffice()
   {
@@ -370,7 +371,7 @@ class TestTableau : public QObject {
                "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>")
         << "ods"
         << QList<QStringList>{{"T:x", "T:x", "", "T:a   b c\td\ne\nf"}, {}, {},
-                              {"N:12.5", "N:0.25", "N:3", "D:2024-03-05", "T:VRAI", "T:10:00", "=", "+", "+"}};
+                              {"N:12.5", "N:0.25", "N:3", "D:2024-03-05", "T:VRAI", "T:10:00", "T:#DIV/0!=", "+", "+"}};
     QTest::newRow("ods: ligne non vide répétée")
         << ods("<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/>"
                "<table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>")
@@ -485,6 +486,78 @@ class TestTableau : public QObject {
     QCOMPARE(decrire(*t)[1], plante);
     QCOMPARE(decrire(*t)[2], QStringList());
     QCOMPARE(decrire(*t)[3], (QStringList{"", "T:dernière"}));
+  }
+
+  // Damaged copies of real workbooks: each is read or refused with a sentence, never a crash.
+  void classeursAbimes_data()
+  {
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("xls") << "collection.xls";
+    QTest::newRow("xlsx") << "collection.xlsx";
+    QTest::newRow("ods") << "collection.ods";
+  }
+  void classeursAbimes()
+  {
+    QFETCH(QString, nom);
+    QFile f(QStringLiteral(FICHIERS "/") + nom);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray sain = f.readAll();
+    for (qsizetype pos = 8; pos < sain.size(); pos += 61) {
+      QByteArray coupe = sain.left(pos), brouille = sain;
+      for (qsizetype i = pos; i < std::min(pos + 8, brouille.size()); ++i) brouille[i] = char(brouille[i] ^ 0x5A);
+      for (const QByteArray &octets : {coupe, brouille}) {
+        QString erreur;
+        const auto t = lireTableau(ecrire("abime." + QFileInfo(nom).suffix(), octets), {}, &erreur);
+        QVERIFY2(t || erreur.contains("« abime."), qPrintable(QString::number(pos) + ": " + erreur));
+      }
+    }
+  }
+
+  // Excel stores a formula's text result in a record of its own, and its other results in
+  // place of the number; FreeXL reads none of them, nor merged ranges.
+  void xlsFormulesEtFusions()
+  {
+    vd::XlsWriter xls;
+    xls.addRow({"A", "B", "C", "D", "E"});
+    xls.addRow({});
+    xls.addRow({"m"});
+    xls.addRow({"", "fin"});
+    QByteArray flux = xls.workbook();
+    flux.chop(4);  // the sheet's EOF, put back after the records below
+    auto enregistrement = [&flux](quint16 type, const QByteArray &corps) {
+      QByteArray r(4, '\0');
+      qToLittleEndian<quint16>(type, r.data());
+      qToLittleEndian<quint16>(quint16(corps.size()), r.data() + 2);
+      flux += r + corps;
+    };
+    auto formule = [&](quint16 col, const QByteArray &resultat) {
+      QByteArray c(6, '\0');
+      qToLittleEndian<quint16>(1, c.data());
+      qToLittleEndian<quint16>(col, c.data() + 2);
+      qToLittleEndian<quint16>(15, c.data() + 4);
+      enregistrement(0x0006, c + resultat + QByteArray(8, '\0'));
+    };
+    QByteArray nombre(8, '\0');
+    qToLittleEndian<double>(2.5, nombre.data());
+    formule(0, QByteArray::fromHex("000000000000FFFF"));
+    enregistrement(0x0207, QByteArray::fromHex("020000") + "xy");
+    formule(1, QByteArray::fromHex("010001000000FFFF"));
+    formule(2, QByteArray::fromHex("020007000000FFFF"));
+    formule(3, nombre);
+    formule(4, QByteArray::fromHex("030000000000FFFF"));
+    enregistrement(0x00E5, QByteArray::fromHex("0100" "0200" "0300" "0000" "0100"));
+    enregistrement(0x000A, {});
+    const QString chemin = dir.filePath("formules.xls");
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly) && vd::writeCompoundFile(f, {flux}));
+    f.close();
+    QString erreur;
+    const auto t = lireTableau(chemin, {}, &erreur);
+    QVERIFY2(t, qPrintable(erreur));
+    QCOMPARE(decrire(*t), (QList<QStringList>{{"T:A", "T:B", "T:C", "T:D", "T:E"},
+                                              {"T:xy=", "T:VRAI=", "T:#DIV/0!=", "N:2.5=", "="},
+                                              {"T:m", "+"},
+                                              {"+", "T:fin+"}}));
   }
 };
 
