@@ -305,6 +305,14 @@ private:
     const QStringList &titres_;
 };
 
+// A family, genus or subgenus name as the editors write it: a capital first, no double quote.
+QString nomDeNiveau(const QString &t)
+{
+    // Most names already start with their capital: no copy is made for them.
+    const QString nom = nameTyped(t);
+    return !nom.isEmpty() && nom.front().isLower() ? Majuscule(nom) : nom;
+}
+
 QString typeLu(const QString &t)
 {
     const QString n = normaliser(t);
@@ -373,9 +381,9 @@ private:
     // The names, written as the sheet writes them, and the type.
     void nommer(LecteurLigne &lu, LigneImport &r)
     {
-        r.famille = Majuscule(nameTyped(lu.texte(Champ::Famille)));
-        r.genre = Majuscule(nameTyped(lu.texte(Champ::Genre)));
-        r.sousGenre = Majuscule(nameTyped(lu.texte(Champ::SousGenre)));
+        r.famille = nomDeNiveau(lu.texte(Champ::Famille));
+        r.genre = nomDeNiveau(lu.texte(Champ::Genre));
+        r.sousGenre = nomDeNiveau(lu.texte(Champ::SousGenre));
         r.espece = nameTyped(lu.texte(Champ::Espece));
         r.variete = nameTyped(lu.texte(Champ::Variete));
         const QString typeTexte = lu.texte(Champ::Type);
@@ -411,6 +419,7 @@ private:
 
     void remplir(LecteurLigne &lu, LigneImport &r)
     {
+        r.valeurs.reserve(correspondance_.size());
         for (const DefChamp &d : champs()) {
             if (d.nature == Nature::Nom || d.nature == Nature::Type || d.champ == Champ::NumPl)
                 continue;
