@@ -9,6 +9,7 @@
 #include "tfdetailpl.h"
 #include "tffamille.h"
 #include "tfgenre.h"
+#include "tfimporttableau.h"
 #include "tflibcult.h"
 #include "tfparam.h"
 #include "tfproduct.h"
@@ -29,6 +30,7 @@ const QHash<QString, FormFactory>& formFactories() {
       {"fSGenre", [](AppContext& c) -> QWidget* { return new TfSGenre(c); }},
       {"fProduct", [](AppContext& c) -> QWidget* { return new TfProduct(c); }},
       {"fLibCult", [](AppContext& c) -> QWidget* { return new TfLibCult(c); }},
+      {"fImportTableau", [](AppContext& c) -> QWidget* { return new TfImportTableau(c); }},
   };
   return factories;
 }

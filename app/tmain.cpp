@@ -57,6 +57,7 @@ const NavItem kItems[] = {
     {"fcBar1BtnOutils", "ActSauvegarde", "Sauvegarde", Picture::Sauvegarde, nullptr},
     {"fcBar1BtnOutils", "ActRestaur", "Restauration", Picture::Restauration, nullptr},
     {"fcBar1BtnOutils", "ActParam", "Options", Picture::Options, "fParam"},
+    {"fcBar1BtnOutils", "ActImportTableau", "Importer un tableau", Picture::Export, "fImportTableau"},
     {"fcBar1BtnOutils", "ActMaj", "Mise à jour", Picture::MiseAJour, nullptr},
     {"fcBar1BtnAide", "ActAPropos", "A propos...", Picture::APropos, nullptr},
     {"fcBar1BtnAide", "ActAide", "Aide", Picture::Aide, nullptr},

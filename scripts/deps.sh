@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
       libmariadbd-dev mariadb-server-core libzip-dev libsodium-dev xdg-utils
       poppler-utils python3-xlrd xvfb xauth imagemagick fonts-liberation
-      libxlsxwriter-dev libreoffice-calc-nogui libqrencode-dev zbar-tools libssl-dev)
+      libxlsxwriter-dev libreoffice-calc-nogui libqrencode-dev zbar-tools libssl-dev libfreexl-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

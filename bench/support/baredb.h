@@ -45,6 +45,11 @@ class BareDb {
     return sum;
   }
 
+  // Runs work with the connection on the worker thread and waits for it.
+  void withConnection(const std::function<void(MYSQL*)>& work) {
+    run([&] { work(m_); });
+  }
+
  private:
   void run(std::function<void()> job) {
     std::unique_lock lock(mutex_);

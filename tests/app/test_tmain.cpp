@@ -71,7 +71,7 @@ void TestTMain::navigationBar() {
   const QList<QPair<QString, QStringList>> expected = {
       {"fcBar1BtnFich", {"Fiches", "Calendrier", "Floraisons", "Rechercher", "IPNI"}},
       {"fcBar1BtnPar", {"Familles", "Genres", "Sous-genres", "Provenances", "Libellés de culture"}},
-      {"fcBar1BtnOutils", {"Sauvegarde", "Restauration", "Options", "Mise à jour"}},
+      {"fcBar1BtnOutils", {"Sauvegarde", "Restauration", "Options", "Importer un tableau", "Mise à jour"}},
       {"fcBar1BtnAide", {"A propos...", "Aide"}},
   };
   auto* bar = main.findChild<QWidget*>("fcBar1");
@@ -97,7 +97,8 @@ void TestTMain::navigationBar() {
   const QHash<QString, QString> forms = {{"ActDetailPl", "fDetailPl"}, {"ActCalendar", "fCalendar"}, {"ActCalFlor", "fCalFlor"},
                                          {"ActFamille", "fFamille"},   {"ActGenre", "fGenre"},
                                          {"ActSGenre", "fSGenre"},     {"ActProduct", "fProduct"},
-                                         {"ActLibCult", "fLibCult"},   {"ActParam", "fParam"}};
+                                         {"ActLibCult", "fLibCult"},   {"ActParam", "fParam"},
+                                         {"ActImportTableau", "fImportTableau"}};
   for (auto it = forms.cbegin(); it != forms.cend(); ++it)
     QCOMPARE(main.action(it.key())->isEnabled(), formFactories().contains(it.value()));
   QVERIFY(main.action("ActParam")->isEnabled());
