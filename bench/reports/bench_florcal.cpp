@@ -70,24 +70,22 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
 
   Program program;
-  TData& data = *program.data;
-  vd::AppContext& ctx = program.ctx;
   const QDate today = program.ts.clock.today();
-  BareDb bare("plantes");
-  qint64 sink = 0;
-  generate(data.connection(), plants, today);
-  const int rows = data.connection().scalar("select count(*) from floraison").toInt();
+  generate(program.db(), plants, today);
+  const int rows = program.db().scalar("select count(*) from floraison").toInt();
   out << plants << " plants, " << rows << " flowerings, median of " << runs << " runs\n";
 
   const vd::florcal::Filtre all;
   const vd::flor::Selection sp = vd::florcal::selectionPlantes(all);
   const QByteArray chartSql = withValues(sp.sql, sp.params).toUtf8();
 
+  BareDb bare("plantes");
+  qint64 sink = 0;
   QList<double> chart, chartRef, welcome, welcomeRef;
   int shown = 0, due = 0;
   for (int r = 0; r < runs; ++r) {
     chart << timeMs([&] {
-      TfCalFlor w(ctx);
+      TfCalFlor w(program.ctx);
       w.resize(1280, 800);
       w.show();
       shown = int(w.grFlor->plantes().size());
@@ -98,11 +96,11 @@ int main(int argc, char** argv) {
     QList<int> dueIds;
     welcome << timeMs([&] {
       vd::FloraisonsDuJour lists;
-      lists.Affiche(ctx);
+      lists.Affiche(program.ctx);
       lists.Lire();
       due = lists.lAttendues->count();
     });
-    for (const auto& p : vd::florcal::accueil(data.connection(), today).attendues) dueIds << p.idplante;
+    for (const auto& p : vd::florcal::accueil(program.db(), today).attendues) dueIds << p.idplante;
     const vd::flor::Selection now = vd::florcal::selectionEnFleur(today);
     const vd::flor::Selection without = vd::florcal::selectionSansFloraisonCetteAnnee(today);
     QStringList welcomeSql{withValues(now.sql, now.params), withValues(without.sql, without.params)};
