@@ -7,10 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QTextEdit>
 #include <QToolButton>
 
-#include "eventtext.h"
 #include "fctdiv.h"
 #include "formhelpers.h"
 #include "handlers.h"
@@ -102,7 +100,7 @@ void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const
   QLabel* title = l[cell - 1];
   title->setText(vd::NomJour(day.dayOfWeek()) + " " + QString::number(day.day()));
   title->show();
-  QTextEdit* box = j[cell - 1];
+  EventBox* box = j[cell - 1];
   QPalette pal = box->palette();
   pal.setColor(QPalette::Base, day == picked ? pickedDayBackground() : QApplication::palette().color(QPalette::Base));
   box->setPalette(pal);
@@ -112,14 +110,9 @@ void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const
   box->setProperty("day", day);
 }
 
-// A box that already holds these very lines keeps them: picking a day of the month rewrites none.
-void TfCalendar::AffichJournee(int cell, const QList<EventLine>& lines) {
-  if (shown_[cell - 1] == lines && !lines.isEmpty()) return;
-  showEventLines(j[cell - 1], lines);
-  shown_[cell - 1] = lines;
-}
+void TfCalendar::AffichJournee(int cell, const QList<EventLine>& lines) { j[cell - 1]->setLines(lines); }
 
-void TfCalendar::AffichMois() { showEventLines(cMois, monthLines(*qCalendrier_mois, today())); }
+void TfCalendar::AffichMois() { cMois->setLines(monthLines(*qCalendrier_mois, today())); }
 
 void TfCalendar::Calendar1Click() { AffichCalendrier(); }
 

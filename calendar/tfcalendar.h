@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "calendardata.h"
+#include "eventbox.h"
 
 class QCalendarWidget;
 class QFrame;
 class QLabel;
-class QTextEdit;
 class QToolButton;
 
 namespace vd {
@@ -40,13 +40,13 @@ class TfCalendar : public QWidget {
   void bexitClick();
 
   QCalendarWidget* Calendar1 = nullptr;
-  QTextEdit* cMois = nullptr;
+  vd::calendar::EventBox* cMois = nullptr;
   QWidget* pAgMois = nullptr;
   QToolButton *bImp = nullptr, *bexit = nullptr;
   vd::Query *qCalendrier = nullptr, *qCalendrier_mois = nullptr;
   std::array<QFrame*, vd::calendar::kCellCount> p{};
   std::array<QLabel*, vd::calendar::kCellCount> l{};
-  std::array<QTextEdit*, vd::calendar::kCellCount> j{};
+  std::array<vd::calendar::EventBox*, vd::calendar::kCellCount> j{};
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -68,5 +68,4 @@ class TfCalendar : public QWidget {
   vd::AppContext& ctx_;
   QWidget* header_ = nullptr;
   vd::calendar::LoadedPeriod period_;
-  std::array<QList<vd::calendar::EventLine>, vd::calendar::kCellCount> shown_;  // what each box holds
 };

@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QScrollArea>
 #include <QTableView>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,10 +104,8 @@ QWidget* TfCalendar::buildMonthSide() {
   lMois->setObjectName("lMois");
   v->addWidget(lMois);
 
-  cMois = new QTextEdit(side);
+  cMois = new EventBox(side);
   cMois->setObjectName("cMois");
-  cMois->setReadOnly(true);
-  cMois->setLineWrapMode(QTextEdit::NoWrap);
   cMois->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   cMois->setToolTip("Double clic ou [Entrée] pour ajouter ou modifier un évènement");
   QPalette pal = cMois->palette();
@@ -176,15 +173,11 @@ void TfCalendar::buildCells() {
     tp.setColor(QPalette::WindowText, Qt::black);
     title->setPalette(tp);
 
-    auto* box = new QTextEdit(cell);
+    // The bar shows when the day holds more lines than the box: a 100-pixel cell cannot spare it.
+    auto* box = new EventBox(cell);
     box->setObjectName(QStringLiteral("j%1").arg(i));
     box->setGeometry(inside.left(), inside.top() + 16, inside.width(), inside.height() - 16);
-    box->setReadOnly(true);
     box->setFont(small);
-    box->setLineWrapMode(QTextEdit::NoWrap);
-    // The bar shows when the day holds more lines than the box: a 100-pixel cell cannot spare it.
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setFrameShape(QFrame::NoFrame);
     box->installEventFilter(this);
     box->viewport()->installEventFilter(this);

@@ -82,10 +82,28 @@ int compareKeys(const KeyValue& a, const KeyValue& b, const QVariant& va, const 
   }
 }
 
+// Compares two rows on the keys, extracting each value as it is needed.
+int compareRows(const Row& a, const Row& b, const QList<SortKey>& keys) {
+  for (const SortKey& key : keys) {
+    const QVariant &va = a[key.column], &vb = b[key.column];
+    const int c = compareKeys(keyValue(va), keyValue(vb), va, vb);
+    if (c != 0) return key.descending ? -c : c;
+  }
+  return 0;
+}
+
+// Neighbours compared in place, without a table of keys: rows the server already sent in this
+// order cost one pass that mostly stops at the first key.
+bool inOrder(const QVector<int>& view, const QList<Row>& rows, const QList<SortKey>& keys) {
+  for (qsizetype i = 1; i < view.size(); ++i)
+    if (compareRows(rows[view[i - 1]], rows[view[i]], keys) > 0) return false;
+  return true;
+}
+
 }  // namespace
 
 void sortRows(QVector<int>& view, const QList<Row>& rows, const QList<SortKey>& keys) {
-  if (keys.isEmpty() || view.size() < 2) return;
+  if (keys.isEmpty() || view.size() < 2 || inOrder(view, rows, keys)) return;
   const qsizetype width = keys.size();
   // Row-major by base row, only for the rows in the view.
   std::vector<KeyValue> values(size_t(rows.size() * width));
@@ -100,8 +118,7 @@ void sortRows(QVector<int>& view, const QList<Row>& rows, const QList<SortKey>& 
     }
     return false;
   };
-  // Rows the server already sent in this order cost one pass.
-  if (!std::is_sorted(view.begin(), view.end(), less)) std::stable_sort(view.begin(), view.end(), less);
+  std::stable_sort(view.begin(), view.end(), less);
 }
 
 }  // namespace vd

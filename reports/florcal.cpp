@@ -1,6 +1,7 @@
 #include "florcal.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +22,6 @@ quint16 monthsBetween(const QDate& from, const QDate& to) {
   quint16 bits = 0;
   for (int k = 0; k <= span; ++k) bits |= monthBit((from.month() - 1 + k) % 12 + 1);
   return bits;
-}
-
-void insertSorted(QList<int>& list, int value) {
-  const auto it = std::lower_bound(list.begin(), list.end(), value);
-  if (it == list.end() || *it != value) list.insert(it, value);
 }
 
 }  // namespace
@@ -54,14 +50,29 @@ int Cellules::premierMois() const {
   return 13;
 }
 
+// The months of each year first, then the lists in one pass: each list is made at its size, in
+// order, rather than grown and kept sorted flowering by flowering.
 Cellules cellules(const QList<Floraison>& floraisons, const QDate& today) {
+  QVarLengthArray<Periode, 32> years;
+  for (const Floraison& f : floraisons)
+    if (const Periode p = periode(f, today); p.annee != 0) years.append(p);
+  std::sort(years.begin(), years.end(), [](const Periode& a, const Periode& b) { return a.annee < b.annee; });
+  qsizetype merged = 0;
+  for (const Periode& p : years) {
+    if (merged > 0 && years[merged - 1].annee == p.annee) years[merged - 1].mois |= p.mois;
+    else years[merged++] = p;
+  }
+  years.resize(merged);
   Cellules c;
-  for (const Floraison& f : floraisons) {
-    const Periode p = periode(f, today);
-    if (p.annee == 0) continue;
-    insertSorted(c.annees, p.annee);
+  c.annees.reserve(merged);
+  std::array<int, 12> counts{};
+  for (const Periode& p : years)
+    for (int m = 1; m <= 12; ++m) counts[m - 1] += (p.mois & monthBit(m)) ? 1 : 0;
+  for (int m = 1; m <= 12; ++m) c.parMois[m - 1].reserve(counts[m - 1]);
+  for (const Periode& p : years) {
+    c.annees.append(p.annee);
     for (int m = 1; m <= 12; ++m)
-      if (p.mois & monthBit(m)) insertSorted(c.parMois[m - 1], p.annee);
+      if (p.mois & monthBit(m)) c.parMois[m - 1].append(p.annee);
   }
   return c;
 }

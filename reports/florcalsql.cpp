@@ -12,10 +12,11 @@ namespace vd::florcal {
 namespace {
 
 // One row per plant: its names and the dates of its flowerings, three by three ("hampe ddeb dfin"),
-// so that the rows crossing over are as many as the plants.
+// so that the rows crossing over are as many as the plants. The dates come as bytes: they are
+// read in place, never made into a text first.
 const char* const kPlantes =
     "SELECT plante.idplante, famille.lib_fam, genre.lib_genr, plante.esp, plante.var, plante.numpl,"
-    " GROUP_CONCAT(floraison.dhampe, ' ', floraison.ddeb, ' ', floraison.dfin SEPARATOR ' ') AS dates"
+    " CAST(GROUP_CONCAT(floraison.dhampe, ' ', floraison.ddeb, ' ', floraison.dfin SEPARATOR ' ') AS BINARY) AS dates"
     " FROM plante JOIN floraison ON floraison.idplante = plante.idplante"
     " LEFT JOIN famille ON famille.idfamille = plante.idfamille"
     " LEFT JOIN genre ON genre.idgenre = plante.idgenre WHERE 1 = 1";

@@ -21,11 +21,22 @@ Query* listQuery(Connection& connection, QObject* owner, const QString& sql) {
   return q;
 }
 
+namespace {
+
+// A list of one parent's children: read only once a parent is chosen (followParent).
+Query* childListQuery(Connection& connection, QObject* owner, const QString& sql) {
+  Query* q = listQuery(connection, owner, QString());
+  q->setSql(sql);
+  return q;
+}
+
+}  // namespace
+
 ClassQueries classQueries(Connection& connection, QObject* owner) {
   return {listQuery(connection, owner, "select * from famille order by lib_fam"),
-          listQuery(connection, owner, "select * from genre where idfamille = :idfamille order by lib_genr"),
+          childListQuery(connection, owner, "select * from genre where idfamille = :idfamille order by lib_genr"),
           listQuery(connection, owner, "select * from genre order by lib_genr"),
-          listQuery(connection, owner, "select * from sousgenre where idgenre = :idgenre order by lib_sg"),
+          childListQuery(connection, owner, "select * from sousgenre where idgenre = :idgenre order by lib_sg"),
           listQuery(connection, owner, "select * from sousgenre order by lib_sg")};
 }
 

@@ -13,7 +13,7 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "benchdb.h"
+#include "support/benchprogram.h"
 #include "support/benchsupport.h"
 #include "dbthread.h"
 #include "query.h"

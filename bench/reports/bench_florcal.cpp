@@ -3,16 +3,13 @@
 // the bare C API on a connection of its own from a worker thread (every field of every row
 // touched). Program and reference runs alternate; each line gives the medians.
 // Usage: bench_florcal [plants] [runs]
-#include <mysql.h>
-
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTextStream>
 #include <algorithm>
-#include <thread>
 
-#include "benchdb.h"
+#include "support/baredb.h"
+#include "support/benchprogram.h"
 #include "support/benchsupport.h"
 #include "florcalsql.h"
 #include "tfcalflor.h"
@@ -20,14 +17,13 @@
 
 namespace {
 
-using vd::bench::median;
-using vd::bench::timeMs;
+using namespace vd::bench;
 
 // Ten years up to last year, one flowering a year at a month of the plant's own, a few without
 // end or with a stem date only; a third of the plants have flowered this year already.
 void generate(vd::Connection& db, int plants, const QDate& today) {
   db.startTransaction();
-  vd::bench::generateClassification(db);
+  generateClassification(db);
   QStringList values, flowers;
   auto flush = [&](bool last) {
     if (values.size() >= 500 || (last && !values.isEmpty())) {
@@ -64,47 +60,6 @@ QString withValues(QString sql, const vd::Params& params) {
   return sql;
 }
 
-// Reads the statements on a connection of a worker thread; the time of the reading alone.
-double bareRead(const QStringList& statements) {
-  double ms = 0;
-  std::thread worker([&] {
-    mysql_thread_init();
-    MYSQL* m = mysql_init(nullptr);
-    mysql_options(m, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
-    if (!mysql_real_connect(m, nullptr, "root", "", "plantes", 0, nullptr, 0)) qFatal("%s", mysql_error(m));
-    mysql_set_character_set(m, "utf8mb4");
-    qint64 sink = 0;
-    ms = timeMs([&] {
-      for (const QString& s : statements) {
-        const QByteArray q = s.toUtf8();
-        if (mysql_real_query(m, q.constData(), q.size()) != 0) qFatal("%s", mysql_error(m));
-        MYSQL_RES* r = mysql_store_result(m);
-        const unsigned n = mysql_num_fields(r);
-        while (MYSQL_ROW row = mysql_fetch_row(r)) {
-          const unsigned long* len = mysql_fetch_lengths(r);
-          for (unsigned i = 0; i < n; ++i)
-            if (row[i]) sink += qint64(len[i]) + row[i][0];
-        }
-        mysql_free_result(r);
-      }
-    });
-    if (sink == 0) qWarning("nothing read");
-    mysql_close(m);
-    mysql_thread_end();
-  });
-  worker.join();
-  return ms;
-}
-
-void line(QTextStream& out, const QString& measure, const QList<double>& program, const QList<double>& reference) {
-  out << QString("%1: program %2 ms, reference %3 ms, ratio %4\n")
-             .arg(measure)
-             .arg(median(program), 0, 'f', 1)
-             .arg(median(reference), 0, 'f', 1)
-             .arg(median(program) / median(reference), 0, 'f', 2);
-  out.flush();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,46 +69,50 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? QString(argv[2]).toInt() : 7;
   QTextStream out(stdout);
 
-  vd::bench::BenchDb bench;
-  TData& data = *bench.data;
-  vd::AppContext& ctx = bench.ctx;
-  const QDate today = bench.ts.clock.today();
-  generate(data.connection(), plants, today);
-  const int rows = data.connection().scalar("select count(*) from floraison").toInt();
+  Program program;
+  const QDate today = program.ts.clock.today();
+  generate(program.db(), plants, today);
+  const int rows = program.db().scalar("select count(*) from floraison").toInt();
   out << plants << " plants, " << rows << " flowerings, median of " << runs << " runs\n";
 
   const vd::florcal::Filtre all;
   const vd::flor::Selection sp = vd::florcal::selectionPlantes(all);
-  const QStringList chartSql{withValues(sp.sql, sp.params)};
+  const QByteArray chartSql = withValues(sp.sql, sp.params).toUtf8();
 
+  BareDb bare("plantes");
+  qint64 sink = 0;
   QList<double> chart, chartRef, welcome, welcomeRef;
   int shown = 0, due = 0;
   for (int r = 0; r < runs; ++r) {
     chart << timeMs([&] {
-      TfCalFlor w(ctx);
+      TfCalFlor w(program.ctx);
       w.resize(1280, 800);
       w.show();
       shown = int(w.grFlor->plantes().size());
       w.grab();
     });
-    chartRef << bareRead(chartSql);
+    chartRef << timeMs([&] { sink += bare.read(chartSql); });
 
     QList<int> dueIds;
     welcome << timeMs([&] {
       vd::FloraisonsDuJour lists;
-      lists.Affiche(ctx);
+      lists.Affiche(program.ctx);
       lists.Lire();
       due = lists.lAttendues->count();
     });
-    for (const auto& p : vd::florcal::accueil(data.connection(), today).attendues) dueIds << p.idplante;
+    for (const auto& p : vd::florcal::accueil(program.db(), today).attendues) dueIds << p.idplante;
     const vd::flor::Selection now = vd::florcal::selectionEnFleur(today);
     const vd::flor::Selection without = vd::florcal::selectionSansFloraisonCetteAnnee(today);
     QStringList welcomeSql{withValues(now.sql, now.params), withValues(without.sql, without.params)};
     if (!dueIds.isEmpty()) welcomeSql << vd::florcal::selectionNoms(dueIds);
-    welcomeRef << bareRead(welcomeSql);
+    welcomeRef << timeMs([&] {
+      for (const QString& sql : welcomeSql) sink += bare.read(sql.toUtf8());
+    });
   }
   out << "(" << shown << " plants on the chart, " << due << " lines in the list of those due)\n";
-  line(out, QString("flowering chart open, %1 plants x 10 years").arg(plants), chart, chartRef);
-  line(out, "welcome lists of the day", welcome, welcomeRef);
+  out.flush();
+  printLine(QString("flowering chart open, %1 plants x 10 years").arg(plants), chart, chartRef);
+  printLine("welcome lists of the day", welcome, welcomeRef);
+  out << "(checksum " << sink << ")\n";
   return 0;
 }

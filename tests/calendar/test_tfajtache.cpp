@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "calendardb.h"
+#include "eventboxlines.h"
 #include "dateedit.h"
 #include "tfajtache.h"
 #include "tfcalendar.h"

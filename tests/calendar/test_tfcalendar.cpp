@@ -4,6 +4,7 @@
 #include <QtWidgets>
 
 #include "calendardb.h"
+#include "eventboxlines.h"
 #include "query.h"
 #include "tfagenda_imp.h"
 #include "tfcalendar.h"
@@ -33,6 +34,7 @@ class TestTfCalendar : public QObject {
   void monthEventsDrawn();
   void eventsOfPlantsOutOfTheCollectionHidden();
   void eventsOfADayInTimeOrder();
+  void aFullDayScrollsLineByLine();
   void pickingADayOfTheMonthReadsNothing();
   void editorsOpenOnDoubleClickAndEnter();
   void savedTaskShowsAfterTheEditorCloses();
@@ -42,7 +44,7 @@ class TestTfCalendar : public QObject {
 
  private:
   TfCalendar* open(const QDate& day = QDate());
-  QTextEdit* boxOf(const QDate& day) const;
+  calendar::EventBox* boxOf(const QDate& day) const;
 
   CalendarDb db_;
   QPointer<TfCalendar> window_;
@@ -57,7 +59,7 @@ TfCalendar* TestTfCalendar::open(const QDate& day) {
   return window_;
 }
 
-QTextEdit* TestTfCalendar::boxOf(const QDate& day) const {
+calendar::EventBox* TestTfCalendar::boxOf(const QDate& day) const {
   return window_->j[calendar::cellOfDay(day, day.day()) - 1];
 }
 
@@ -166,6 +168,23 @@ void TestTfCalendar::eventsOfADayInTimeOrder() {
   db_.dayEvent(day.addDays(1), 3, "Lendemain");
   open();
   QCOMPARE(shownTexts(boxOf(day)), QStringList({"- Tâche ", "- Tâche 09:30", "- Tâche 14:00"}));
+}
+
+void TestTfCalendar::aFullDayScrollsLineByLine() {
+  const QDate day = db_.today();
+  for (int i = 0; i < 20; ++i) db_.dayEvent(day, 3, QString("Tâche %1 : diviser la touffe").arg(i, 2, 10, QChar('0')));
+  open();
+  calendar::EventBox* box = boxOf(day);
+  QCOMPARE(box->lines().size(), 20);
+  QScrollBar* bar = box->verticalScrollBar();
+  QVERIFY(bar->isVisible());
+  QCOMPARE(bar->maximum() + bar->pageStep(), 20);
+  box->setFocus();
+  for (int page = 0; page < 3; ++page) QTest::keyClick(box, Qt::Key_PageDown);
+  QCOMPARE(bar->value(), bar->maximum());
+  // Picking another day leaves the box where it was scrolled to.
+  window_->Calendar1->setSelectedDate(day.day() > 1 ? day.addDays(-1) : day.addDays(1));
+  QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestTfCalendar::pickingADayOfTheMonthReadsNothing() {

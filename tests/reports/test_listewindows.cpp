@@ -93,6 +93,26 @@ class TestListeWindows : public QObject {
     f.db().exec("update plante set dacq = '2020-01-01' where idplante = :p", {{"p", i.bicolor}});
   }
 
+  // The genus list holds every genus until a family is chosen, then that family's only.
+  void genusListFollowsTheChosenFamily() {
+    QStringList all, orchids;
+    const auto items = [](QComboBox* c) {
+      QStringList out;
+      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+      return out;
+    };
+    openFromSheet<TfImpListe>("bListe", [&](TfImpListe* d) {
+      d->cGenre->setFocus();
+      all = items(d->cGenre);
+      typeInto(d->cFam, "Orch");
+      d->cGenre->setFocus();
+      orchids = items(d->cGenre);
+      d->reject();
+    });
+    QCOMPARE(all, (QStringList{"Cattleya", "Mammillaria", "Tillandsia"}));
+    QCOMPARE(orchids, QStringList{"Cattleya"});
+  }
+
   void listShowsChosenPlantsSortsAndOpensTheDoubleClickedOne() {
     QStringList shown, byDate, byName, titles;
     QString count;
