@@ -46,9 +46,25 @@ QToolButton* NavBar::addGroup(const QString& name, const QString& caption, const
   return b;
 }
 
+namespace {
+
+// A caption wider than the bar goes on two lines, split at the space nearest its middle, rather
+// than being cut in the middle of a word.
+void fitCaption(QAction* action, const QFontMetrics& metrics, int width) {
+  const QString text = action->iconText();
+  if (metrics.horizontalAdvance(text) <= width) return;
+  int best = -1;
+  for (int i = text.indexOf(' '); i >= 0; i = text.indexOf(' ', i + 1))
+    if (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)) best = i;
+  if (best > 0) action->setIconText(text.left(best) + '\n' + text.mid(best + 1));
+}
+
+}  // namespace
+
 QToolButton* NavBar::addItem(const QString& group, QAction* action) {
   const Group& g = groups_[group];
   auto* b = new QToolButton(g.items);
+  fitCaption(action, b->fontMetrics(), width() - 12);
   b->setObjectName("btn" + action->objectName());
   b->setDefaultAction(action);
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -1,5 +1,6 @@
 // The main window: start-up, navigation bar, child windows, welcome panel, status bar, about box,
 // links, window size and the first-activation update check.
+#include <QAction>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -88,7 +89,13 @@ void TestTMain::navigationBar() {
     auto* box = bar->findChild<QWidget*>(group + "Items");
     QStringList texts;
     for (int i = 0; i < box->layout()->count(); ++i)
-      if (auto* b = qobject_cast<QToolButton*>(box->layout()->itemAt(i)->widget())) texts << b->text();
+      if (auto* b = qobject_cast<QToolButton*>(box->layout()->itemAt(i)->widget())) {
+        texts << b->defaultAction()->text();
+        // Shown whole, on two lines if need be, never cut.
+        for (const QString& line : b->text().split('\n'))
+          QVERIFY2(b->fontMetrics().horizontalAdvance(line) <= bar->width() - 12, qPrintable(line));
+        QCOMPARE(b->text().split('\n').join(' '), b->defaultAction()->text());
+      }
     QCOMPARE(texts, items);
   }
   QVERIFY(bar->findChild<QToolButton*>("fcBar1BtnFich")->isChecked());
