@@ -322,7 +322,7 @@ void TfImportTableau::remplirApercu() {
   lManquants->setText(m.vide() ? QString()
                                : "Absents de la collection, créés par l'import : " +
                                      m.texte().replace('\n', QStringLiteral(" ; ")));
-  lResume->setText(QStringLiteral("%1 nouvelles, %2 déjà là, %3 refusées")
+  lResume->setText(QStringLiteral("Nouvelles plantes : %1 ; déjà là : %2 ; lignes refusées : %3")
                        .arg(apercu_.nombre(Verdict::Nouvelle))
                        .arg(apercu_.nombre(Verdict::Existante))
                        .arg(apercu_.nombre(Verdict::Refusee)));
