@@ -53,8 +53,12 @@ const char* const kSansFloraisonCetteAnnee =
     " ELSE floraison.dfin END) = :mois))";
 
 QString nomPlante(const QString& genre, const QString& esp, const QString& var, int numpl) {
-  QString nom = (genre + u' ' + esp + u' ' + var).simplified();
-  if (numpl > 1) nom += QStringLiteral(" n°%1").arg(numpl);
+  // One buffer for the whole name, simplified in place: thousands of names are made at opening.
+  QString nom;
+  nom.reserve(genre.size() + esp.size() + var.size() + 12);
+  nom.append(genre).append(u' ').append(esp).append(u' ').append(var);
+  nom = std::move(nom).simplified();
+  if (numpl > 1) nom.append(u" n°").append(QString::number(numpl));
   return nom;
 }
 
