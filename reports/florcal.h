@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 
 namespace vd::florcal {
@@ -38,7 +39,8 @@ Periode periode(const FloraisonJours& f, Jour today);
 // (a hint, a test), since the chart paints from the counts.
 struct AnneesParMois {
   QList<int> annees;     // the plant's years, ascending
-  QList<quint16> mois;   // the months of each of those years, bit 0 for January
+  // The months of each of those years, bit 0 for January; held in place up to sixteen years.
+  QVarLengthArray<quint16, 16> mois;
   QList<int> operator[](int index) const;  // index 0 for January
 };
 
