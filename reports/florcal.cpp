@@ -11,70 +11,107 @@ namespace vd::florcal {
 
 namespace {
 
-int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
+int yearOf(Jour j) { return j / 10000; }
+int monthOf(Jour j) { return j / 100 % 100; }
+int monthIndex(Jour j) { return yearOf(j) * 12 + monthOf(j) - 1; }
+
+// Days since a fixed origin, for the proleptic Gregorian calendar.
+int dayNumber(Jour j) {
+  int y = yearOf(j), m = monthOf(j);
+  const int d = j % 100;
+  if (m <= 2) {
+    --y;
+    m += 12;
+  }
+  return 365 * y + y / 4 - y / 100 + y / 400 + (153 * (m - 3) + 2) / 5 + d;
+}
 
 quint16 monthBit(int month) { return quint16(1u << (month - 1)); }
 
 // The months from `from` to `to` (both included), around the year end when need be.
-quint16 monthsBetween(const QDate& from, const QDate& to) {
+quint16 monthsBetween(Jour from, Jour to) {
   const int span = monthIndex(to) - monthIndex(from);
   if (span >= 11) return 0x0FFF;
   quint16 bits = 0;
-  for (int k = 0; k <= span; ++k) bits |= monthBit((from.month() - 1 + k) % 12 + 1);
+  for (int k = 0; k <= span; ++k) bits |= monthBit((monthOf(from) - 1 + k) % 12 + 1);
   return bits;
 }
 
 }  // namespace
 
-Periode periode(const Floraison& f, const QDate& today) {
-  if (f.debut.isValid()) {
-    QDate end = f.debut;
-    if (f.fin.isValid()) end = std::max(f.fin, f.debut);  // an end typed before the start counts as the start
-    else if (f.debut <= today && f.debut.daysTo(today) <= kJoursSansFin) end = today;
-    return {f.debut.year(), monthsBetween(f.debut, end)};
+Jour jour(int annee, int mois, int quantieme) {
+  if (annee < 1 || mois < 1 || mois > 12 || quantieme < 1) return 0;
+  static constexpr int kLongueurs[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool bissextile = (annee % 4 == 0 && annee % 100 != 0) || annee % 400 == 0;
+  const int longueur = kLongueurs[mois - 1] + (mois == 2 && bissextile ? 1 : 0);
+  return quantieme <= longueur ? annee * 10000 + mois * 100 + quantieme : 0;
+}
+
+Jour jour(const QDate& d) { return d.isValid() ? jour(d.year(), d.month(), d.day()) : 0; }
+
+Periode periode(const FloraisonJours& f, Jour today) {
+  if (f.debut) {
+    Jour end = f.debut;
+    if (f.fin) end = std::max(f.fin, f.debut);  // an end typed before the start counts as the start
+    else if (f.debut <= today && dayNumber(today) - dayNumber(f.debut) <= kJoursSansFin) end = today;
+    return {yearOf(f.debut), monthsBetween(f.debut, end)};
   }
   // Without a start, the one date there is: the stem's, else the end's.
-  const QDate only = f.hampe.isValid() ? f.hampe : f.fin;
-  if (!only.isValid()) return {};
-  return {only.year(), monthBit(only.month())};
+  const Jour only = f.hampe ? f.hampe : f.fin;
+  if (!only) return {};
+  return {yearOf(only), monthBit(monthOf(only))};
+}
+
+Periode periode(const Floraison& f, const QDate& today) {
+  return periode(FloraisonJours{jour(f.hampe), jour(f.debut), jour(f.fin)}, jour(today));
+}
+
+QList<int> AnneesParMois::operator[](int index) const {
+  QList<int> out;
+  for (qsizetype i = 0; i < annees.size(); ++i)
+    if (mois[i] & (1u << index)) out.append(annees[i]);
+  return out;
 }
 
 double Cellules::part(int mois) const {
   if (annees.isEmpty() || mois < 1 || mois > 12) return 0;
-  return double(parMois[mois - 1].size()) / double(annees.size());
+  return double(nombres[mois - 1]) / double(annees.size());
 }
 
 int Cellules::premierMois() const {
   for (int m = 1; m <= 12; ++m)
-    if (!parMois[m - 1].isEmpty()) return m;
+    if (nombres[m - 1] > 0) return m;
   return 13;
 }
 
-// The months of each year first, then the lists in one pass: each list is made at its size, in
-// order, rather than grown and kept sorted flowering by flowering.
-Cellules cellules(const QList<Floraison>& floraisons, const QDate& today) {
+// The months of each year, merged; the per-month lists are left to be drawn on demand.
+Cellules cellules(const FloraisonJours* floraisons, qsizetype n, Jour today) {
   QVarLengthArray<Periode, 32> years;
-  for (const Floraison& f : floraisons)
-    if (const Periode p = periode(f, today); p.annee != 0) years.append(p);
+  for (qsizetype i = 0; i < n; ++i)
+    if (const Periode p = periode(floraisons[i], today); p.annee != 0) years.append(p);
   std::sort(years.begin(), years.end(), [](const Periode& a, const Periode& b) { return a.annee < b.annee; });
   qsizetype merged = 0;
   for (const Periode& p : years) {
     if (merged > 0 && years[merged - 1].annee == p.annee) years[merged - 1].mois |= p.mois;
     else years[merged++] = p;
   }
-  years.resize(merged);
   Cellules c;
-  c.annees.reserve(merged);
-  std::array<int, 12> counts{};
-  for (const Periode& p : years)
-    for (int m = 1; m <= 12; ++m) counts[m - 1] += (p.mois & monthBit(m)) ? 1 : 0;
-  for (int m = 1; m <= 12; ++m) c.parMois[m - 1].reserve(counts[m - 1]);
-  for (const Periode& p : years) {
-    c.annees.append(p.annee);
-    for (int m = 1; m <= 12; ++m)
-      if (p.mois & monthBit(m)) c.parMois[m - 1].append(p.annee);
+  if (merged == 0) return c;
+  c.annees.resize(merged);
+  c.parMois.mois.resize(merged);
+  for (qsizetype i = 0; i < merged; ++i) {
+    c.annees[i] = years[i].annee;
+    c.parMois.mois[i] = years[i].mois;
+    for (int m = 0; m < 12; ++m) c.nombres[m] += (years[i].mois >> m) & 1u;
   }
+  c.parMois.annees = c.annees;
   return c;
+}
+
+Cellules cellules(const QList<Floraison>& floraisons, const QDate& today) {
+  QVarLengthArray<FloraisonJours, 32> jours;
+  for (const Floraison& f : floraisons) jours.append({jour(f.hampe), jour(f.debut), jour(f.fin)});
+  return cellules(jours.constData(), jours.size(), jour(today));
 }
 
 int niveau(double part) {
@@ -110,7 +147,7 @@ QString regle() {
 
 QString detailCellule(const Cellules& c, int mois) {
   if (mois < 1 || mois > 12) return {};
-  const QList<int>& years = c.parMois[mois - 1];
+  const QList<int> years = c.parMois[mois - 1];
   const QString total = c.annees.size() == 1 ? QStringLiteral("1 année notée")
                                              : QStringLiteral("%1 années notées").arg(c.annees.size());
   if (years.isEmpty()) return NomMois(mois) + " : pas en fleur (" + total + ")";

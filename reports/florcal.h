@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 
 namespace vd::florcal {
@@ -24,10 +25,30 @@ struct Periode {
 };
 Periode periode(const Floraison& f, const QDate& today);
 
+// A date as the number yyyymmdd, 0 for the zero date or an impossible one: the chart reads tens of
+// thousands of dates at opening, and makes no calendar date of any.
+using Jour = int;
+Jour jour(int annee, int mois, int quantieme);
+Jour jour(const QDate& d);
+struct FloraisonJours {
+  Jour hampe = 0, debut = 0, fin = 0;
+};
+Periode periode(const FloraisonJours& f, Jour today);
+
+// For each month, the years in flower, ascending: drawn from each year's months only when asked
+// (a hint, a test), since the chart paints from the counts.
+struct AnneesParMois {
+  QList<int> annees;     // the plant's years, ascending
+  // The months of each of those years, bit 0 for January; held in place up to sixteen years.
+  QVarLengthArray<quint16, 16> mois;
+  QList<int> operator[](int index) const;  // index 0 for January
+};
+
 // One plant's flowerings brought to the twelve cells of its row.
 struct Cellules {
-  QList<int> annees;                   // years with a counted flowering, ascending
-  std::array<QList<int>, 12> parMois;  // for each month, the years in flower, ascending
+  QList<int> annees;                 // years with a counted flowering, ascending
+  AnneesParMois parMois;             // for each month, the years in flower
+  std::array<quint16, 12> nombres{};  // for each month, how many years in flower
 
   bool isEmpty() const { return annees.isEmpty(); }
   // Share of the recorded years in flower during `mois` (1..12).
@@ -36,6 +57,7 @@ struct Cellules {
   int premierMois() const;
 };
 Cellules cellules(const QList<Floraison>& floraisons, const QDate& today);
+Cellules cellules(const FloraisonJours* floraisons, qsizetype n, Jour today);
 
 // Five shades, from "now and then" to "every recorded year"; 0 is no flowering.
 constexpr int kNiveaux = 5;

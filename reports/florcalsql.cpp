@@ -53,31 +53,34 @@ const char* const kSansFloraisonCetteAnnee =
     " ELSE floraison.dfin END) = :mois))";
 
 QString nomPlante(const QString& genre, const QString& esp, const QString& var, int numpl) {
-  QString nom = QStringList{genre, esp, var}.join(' ').simplified();
-  if (numpl > 1) nom += QStringLiteral(" n°%1").arg(numpl);
+  // One buffer for the whole name, simplified in place: thousands of names are made at opening.
+  QString nom;
+  nom.reserve(genre.size() + esp.size() + var.size() + 12);
+  nom.append(genre).append(u' ').append(esp).append(u' ').append(var);
+  nom = std::move(nom).simplified();
+  if (numpl > 1) nom.append(u" n°").append(QString::number(numpl));
   return nom;
 }
 
-// "yyyy-mm-dd" at p; the zero date is invalid.
-QDate dateAt(const char* p) {
+// "yyyy-mm-dd" at p; the zero date is 0.
+Jour jourAt(const char* p) {
   auto num = [p](int from, int n) {
     int v = 0;
     for (int i = from; i < from + n; ++i) v = v * 10 + (p[i] - '0');
     return v;
   };
-  return QDate(num(0, 4), num(5, 2), num(8, 2));
+  return jour(num(0, 4), num(5, 2), num(8, 2));
 }
 
-QList<Floraison> floraisonsDe(const QVariant& dates) {
+// Into `out`, emptied first, so that one buffer serves every plant.
+void floraisonsDe(const QVariant& dates, QList<FloraisonJours>& out) {
   const QByteArray raw = dates.typeId() == QMetaType::QByteArray ? dates.toByteArray() : dates.toString().toLatin1();
   constexpr int kDate = 10, kTriple = 3 * kDate + 3;  // three dates and their separators
-  QList<Floraison> out;
-  out.reserve(int(raw.size() + 1) / kTriple);
+  out.clear();
   for (qsizetype at = 0; at + 3 * kDate + 2 <= raw.size(); at += kTriple) {
     const char* p = raw.constData() + at;
-    out.append({dateAt(p), dateAt(p + kDate + 1), dateAt(p + 2 * kDate + 2)});
+    out.append({jourAt(p), jourAt(p + kDate + 1), jourAt(p + 2 * kDate + 2)});
   }
-  return out;
 }
 
 Floraison floraisonDe(const Row& r) { return {r[1].toDate(), r[2].toDate(), r[3].toDate()}; }
@@ -119,10 +122,13 @@ QList<Plante> charger(Connection& db, const Filtre& f, const QDate& today) {
   const Rows plantes = db.query(sp.sql, sp.params);
   QList<Plante> out;
   out.reserve(plantes.rows.size());
+  const Jour aujourdhui = jour(today);
+  QList<FloraisonJours> floraisons;
   for (const Row& r : plantes.rows) {
     Plante p;
     p.idplante = r[0].toInt();
-    p.cellules = cellules(floraisonsDe(r[6]), today);
+    floraisonsDe(r[6], floraisons);
+    p.cellules = cellules(floraisons.constData(), floraisons.size(), aujourdhui);
     if (p.cellules.isEmpty()) continue;  // flowerings without any date
     p.famille = r[1].toString();
     p.genre = r[2].toString();

@@ -31,6 +31,9 @@ class TestFlorCal : public QObject {
  private slots:
   void periodeFollowsTheRule_data();
   void periodeFollowsTheRule();
+  void numberDatesFollowTheCalendar_data();
+  void numberDatesFollowTheCalendar();
+  void noEndCountsOneHundredTwentyCalendarDays();
   void sharesCountYearsNotFlowerings();
   void levelsSplitTheSharesInFifths_data();
   void levelsSplitTheSharesInFifths();
@@ -67,6 +70,46 @@ void TestFlorCal::periodeFollowsTheRule() {
   const Periode p = periode({d(hampe), d(debut), d(fin)}, kToday);
   QCOMPARE(p.annee, annee);
   QCOMPARE(months(p.mois), mois);
+}
+
+void TestFlorCal::numberDatesFollowTheCalendar_data() {
+  QTest::addColumn<int>("annee");
+  QTest::addColumn<int>("mois");
+  QTest::addColumn<int>("quantieme");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("leap day") << 2024 << 2 << 29 << 20240229;
+  QTest::newRow("leap day, every 400 years") << 2000 << 2 << 29 << 20000229;
+  QTest::newRow("no leap day in a common year") << 2023 << 2 << 29 << 0;
+  QTest::newRow("no leap day in a century") << 1900 << 2 << 29 << 0;
+  QTest::newRow("31st of a short month") << 2023 << 4 << 31 << 0;
+  QTest::newRow("zero date") << 0 << 0 << 0 << 0;
+  QTest::newRow("zero month") << 2023 << 0 << 10 << 0;
+  QTest::newRow("zero day") << 2023 << 5 << 0 << 0;
+}
+
+void TestFlorCal::numberDatesFollowTheCalendar() {
+  QFETCH(int, annee);
+  QFETCH(int, mois);
+  QFETCH(int, quantieme);
+  QFETCH(int, expected);
+  QCOMPARE(jour(annee, mois, quantieme), expected);
+  QCOMPARE(jour(QDate(annee, mois, quantieme)), expected);
+}
+
+// Every start within a year and a half of days around a year end and a leap day, against QDate.
+void TestFlorCal::noEndCountsOneHundredTwentyCalendarDays() {
+  for (const QDate& today : {QDate(2024, 3, 1), QDate(2025, 1, 10), QDate(2100, 3, 1)}) {
+    for (QDate start = today.addDays(-400); start <= today.addDays(5); start = start.addDays(1)) {
+      const qint64 ago = start.daysTo(today);
+      quint16 expected = 0;
+      if (ago >= 0 && ago <= kJoursSansFin)
+        for (QDate m(start.year(), start.month(), 1); m <= today; m = m.addMonths(1)) expected |= quint16(1u << (m.month() - 1));
+      else expected = quint16(1u << (start.month() - 1));
+      const Periode p = periode(FloraisonJours{0, jour(start), 0}, jour(today));
+      QCOMPARE(p.annee, start.year());
+      QVERIFY2(p.mois == expected, qPrintable(start.toString(Qt::ISODate) + " / " + today.toString(Qt::ISODate)));
+    }
+  }
 }
 
 void TestFlorCal::sharesCountYearsNotFlowerings() {
