@@ -79,7 +79,10 @@ QString texteCellule(const Cellule &c)
 {
     switch (c.sorte) {
     case Cellule::Sorte::Vide: return {};
-    case Cellule::Sorte::Texte: return c.texte.trimmed();
+    case Cellule::Sorte::Texte:
+        // Most cells hold no space to trim: they are shared as they are.
+        return c.texte.isEmpty() || (!c.texte.front().isSpace() && !c.texte.back().isSpace()) ? c.texte
+                                                                                               : c.texte.trimmed();
     case Cellule::Sorte::Nombre: return c.texte.isEmpty() ? texteNombre(c.nombre) : c.texte.trimmed();
     case Cellule::Sorte::Date: return c.date.toString(QStringLiteral("dd/MM/yyyy"));
     }
