@@ -1,7 +1,6 @@
 #include "apercu.h"
 
-#include <QRegularExpression>
-
+#include <charconv>
 #include <cmath>
 
 #include "connection.h"
@@ -13,6 +12,22 @@ namespace vd::import {
 namespace {
 
 QString bas(const QString &s) { return s.trimmed().toLower(); }
+
+// cle() of a few parts, built in place: a preview makes several keys per row.
+QString cleDe(std::initializer_list<QStringView> parties)
+{
+    qsizetype n = qsizetype(parties.size());
+    for (const QStringView p : parties)
+        n += p.size();
+    QString k;
+    k.reserve(n);
+    for (auto p = parties.begin(); p != parties.end(); ++p) {
+        if (p != parties.begin())
+            k += QChar(0x1F);
+        k += *p;
+    }
+    return k;
+}
 
 const QStringList kCategories = {QString(), "Lumière", "Température", "Hygrométrie", "Arrosage",
                                  "Aération", "Support", "Engrais", "Emplacement"};
@@ -64,17 +79,57 @@ QString texteCellule(const Cellule &c)
 {
     switch (c.sorte) {
     case Cellule::Sorte::Vide: return {};
-    case Cellule::Sorte::Texte: return c.texte.trimmed();
+    case Cellule::Sorte::Texte:
+        // Most cells hold no space to trim: they are shared as they are.
+        return c.texte.isEmpty() || (!c.texte.front().isSpace() && !c.texte.back().isSpace()) ? c.texte
+                                                                                               : c.texte.trimmed();
     case Cellule::Sorte::Nombre: return c.texte.isEmpty() ? texteNombre(c.nombre) : c.texte.trimmed();
     case Cellule::Sorte::Date: return c.date.toString(QStringLiteral("dd/MM/yyyy"));
     }
     return {};
 }
 
+// The common plain decimal ("12", "-3,5", "1 250.75") read without a copy of the text or the
+// locale machinery; anything else is left to QString::toDouble.
+std::optional<double> nombreSimple(QStringView t)
+{
+    char tampon[32];
+    int n = 0, chiffres = 0, decimales = -1;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == 0xA0 || u == 0x202F)
+            continue;
+        if (n == int(sizeof tampon))
+            return std::nullopt;
+        if (u >= u'0' && u <= u'9') {
+            ++chiffres;
+            if (decimales >= 0)
+                ++decimales;
+            tampon[n++] = char(u);
+        } else if (u == u'-' && n == 0) {
+            tampon[n++] = '-';
+        } else if ((u == u',' || u == u'.') && decimales < 0 && chiffres > 0) {
+            decimales = 0;
+            tampon[n++] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (chiffres == 0 || decimales == 0)
+        return std::nullopt;
+    double d = 0;
+    const auto [fin, erreur] = std::from_chars(tampon, tampon + n, d);
+    if (erreur != std::errc() || fin != tampon + n)
+        return std::nullopt;
+    return d;
+}
+
 std::optional<double> lireNombre(const Cellule &c)
 {
     if (c.sorte == Cellule::Sorte::Nombre)
         return c.nombre;
+    if (const auto d = nombreSimple(QStringView(c.texte).trimmed()))
+        return d;
     QString t = c.texte.trimmed();
     t.remove(' ').remove(QChar(0xA0)).remove(QChar(0x202F)).replace(',', '.');
     bool ok = false;
@@ -196,13 +251,14 @@ public:
         const Cellule *c = cellule(champ, &col);
         if (!c || !refus.isEmpty())
             return {};
-        const QString titre = titres_.value(col);
         if (c->formule) {
+            const QString titre = titres_.value(col);
             refuser(QStringLiteral("%1 : la cellule contient une formule ; enregistrez le tableau avec ses "
                                    "valeurs seules").arg(titre));
             return {};
         }
         if (c->fusionnee) {
+            const QString titre = titres_.value(col);
             refuser(QStringLiteral("%1 : cellule fusionnée avec une autre").arg(titre));
             return {};
         }
@@ -210,12 +266,12 @@ public:
         const Lecture &l = lectures_[int(champ)];
         const int taille = l.taille;
         if (taille > 0 && t.size() > taille) {
-            refuser(QStringLiteral("%1 : texte trop long (%2 caractères, %3 au plus)").arg(titre).arg(t.size()).arg(taille));
+            refuser(QStringLiteral("%1 : texte trop long (%2 caractères, %3 au plus)").arg(titres_.value(col)).arg(t.size()).arg(taille));
             return {};
         }
         if (const auto c2 = intenable(t, l.jeu)) {
             refuser(QStringLiteral("%1 : le caractère « %2 » ne peut pas être enregistré dans la collection")
-                        .arg(titre, QString(*c2)));
+                        .arg(titres_.value(col), QString(*c2)));
             return {};
         }
         return t;
@@ -230,7 +286,7 @@ public:
         const QString t = texte(champ);
         if (!c || !refus.isEmpty() || (t.isEmpty() && c->vide()))
             return {};
-        const QString titre = titres_.value(col);
+        const auto titre = [&] { return titres_.value(col); };
         switch (d.nature) {
         case Nature::Reel:
         case Nature::Entier: {
@@ -238,11 +294,11 @@ public:
                 return {};
             const auto n = lireNombre(*c);
             if (!n)
-                return {{}, QStringLiteral("%1 : %2 n'est pas un nombre").arg(titre, guillemets(t))};
+                return {{}, QStringLiteral("%1 : %2 n'est pas un nombre").arg(titre(), guillemets(t))};
             if (d.nature == Nature::Reel)
                 return {*n};
             if (*n != std::floor(*n) || *n < 0 || *n > 65535)
-                return {{}, QStringLiteral("%1 : %2 n'est pas un nombre entier positif").arg(titre, guillemets(t))};
+                return {{}, QStringLiteral("%1 : %2 n'est pas un nombre entier positif").arg(titre(), guillemets(t))};
             // A zero count is no count, as the sheet's save stores it.
             return {*n == 0 ? QVariant() : QVariant(int(*n))};
         }
@@ -253,26 +309,29 @@ public:
                 // A day number of the spreadsheets that the file did not format as a date.
                 if (c->nombre >= 1 && c->nombre < 2958466)
                     return {QDate(1899, 12, 30).addDays(qint64(c->nombre))};
-                return {{}, QStringLiteral("%1 : %2 n'est pas une date").arg(titre, guillemets(t))};
+                return {{}, QStringLiteral("%1 : %2 n'est pas une date").arg(titre(), guillemets(t))};
             }
             bool ressemble = false;
             if (const auto jour = lireDateTexte(t, &ressemble))
                 return {*jour};
-            return {{}, ressemble ? QStringLiteral("%1 : la date %2 n'existe pas").arg(titre, guillemets(t))
-                                  : QStringLiteral("%1 : %2 n'est pas une date").arg(titre, guillemets(t))};
+            return {{}, ressemble ? QStringLiteral("%1 : la date %2 n'existe pas").arg(titre(), guillemets(t))
+                                  : QStringLiteral("%1 : %2 n'est pas une date").arg(titre(), guillemets(t))};
         }
         case Nature::Collection: {
             const QString n = normaliser(t);
-            if (QStringList{"oui", "o", "1", "1", "vrai", "x"}.contains(n) || n == "-1")
+            static const QStringList oui{"oui", "o", "1", "vrai", "x", "-1"};
+            static const QStringList non{"non", "n", "0", "faux"};
+            if (oui.contains(n))
                 return {1};
-            if (QStringList{"non", "n", "0", "faux"}.contains(n))
+            if (non.contains(n))
                 return {0};
-            return {{}, QStringLiteral("%1 : %2 n'est ni « Oui » ni « Non »").arg(titre, guillemets(t))};
+            return {{}, QStringLiteral("%1 : %2 n'est ni « Oui » ni « Non »").arg(titre(), guillemets(t))};
         }
         case Nature::Cause: {
             static const QStringList causes{"perdue", "vendue", "echangee", "donnee"};
             QString n = normaliser(t);
-            n.remove(QRegularExpression(QStringLiteral("^plante ")));
+            if (n.startsWith(QLatin1String("plante ")))
+                n.remove(0, 7);
             const int i = causes.indexOf(n);
             if (i >= 0)
                 return {i + 1};
@@ -280,7 +339,7 @@ public:
             const int v = t.toInt(&ok);
             if (ok && v >= 1 && v <= 4)
                 return {v};
-            return {{}, QStringLiteral("%1 : cause %2 inconnue (Perdue, Vendue, Echangée ou Donnée)").arg(titre, guillemets(t))};
+            return {{}, QStringLiteral("%1 : cause %2 inconnue (Perdue, Vendue, Echangée ou Donnée)").arg(titre(), guillemets(t))};
         }
         case Nature::Texte: {
             if (t.isEmpty())
@@ -343,6 +402,7 @@ public:
         a.options = options_;
         a.correspondance = correspondance_;
         a.referentiel = ref_;
+        a.lignes.reserve(tableau_.lignes.size() - 1);
         for (int i = 1; i < tableau_.lignes.size(); ++i) {
             if (ligneVide(tableau_.lignes[i]))
                 continue;
@@ -407,9 +467,9 @@ private:
             r.type = typeForSubgenus(r.sousGenre);
         // Without a type, a hybrid's name is the one written with a capital.
         if (r.type.isEmpty())
-            r.type = r.espece.at(0).isUpper() ? "H" : "B";
+            r.type = typeCodes().at(r.espece.at(0).isUpper() ? 1 : 0);
         if (r.sousGenre.isEmpty())
-            r.sousGenre = r.type == "B" ? "Botanique" : "Hybride";
+            r.sousGenre = typeTexts().at(r.type == u"B" ? 0 : 1);
         r.espece = speciesForType(r.type, r.espece);
         const Conversion n = lu.valeur(Champ::NumPl);
         if (!n.refus.isEmpty())
@@ -457,7 +517,12 @@ private:
     void libelle(LecteurLigne &lu, LigneImport &r, const DefChamp &d, const QString &texte)
     {
         r.libelles.append({colonneDe(d.champ), texte});
-        if (ref_.libelles.contains(cle({QString::number(d.categorie), bas(texte)})))
+        // A column repeats a handful of labels: each text is looked up once.
+        QHash<QString, bool> &connus = libellesConnus_[int(d.champ)];
+        auto connu = connus.constFind(texte);
+        if (connu == connus.cend())
+            connu = connus.insert(texte, ref_.libelles.contains(cleDe({QString::number(d.categorie), bas(texte)})));
+        if (*connu)
             return;
         manque(lu, manquants_.libelles, kCategories.value(d.categorie) + " : " + texte,
                QStringLiteral("%1 : libellé de culture %2 inconnu").arg(QString::fromUtf8(d.libelle), guillemets(texte)));
@@ -475,20 +540,20 @@ private:
     // New, already there or a second time in the file; the levels it needs.
     void situer(LecteurLigne &lu, LigneImport &r)
     {
-        const QString f = bas(r.famille), g = bas(r.genre), s = bas(r.sousGenre);
+        const QString &f = famille_.bas(r.famille), &g = genre_.bas(r.genre), &s = sousGenre_.bas(r.sousGenre);
         if (!ref_.familles.contains(f))
             manque(lu, manquants_.familles, r.famille, QStringLiteral("Famille %1 absente de la collection").arg(guillemets(r.famille)));
-        if (!ref_.genres.contains(cle({f, g})))
+        if (!ref_.genres.contains(cleDe({f, g})))
             manque(lu, manquants_.genres, r.famille + " / " + r.genre,
                    QStringLiteral("Genre %1 absent de la collection").arg(guillemets(r.genre)));
-        if (!ref_.sousGenres.contains(cle({f, g, s})))
+        if (!ref_.sousGenres.contains(cleDe({f, g, s})))
             manque(lu, manquants_.sousGenres, r.famille + " / " + r.genre + " / " + r.sousGenre,
                    QStringLiteral("Sous-genre %1 absent de la collection").arg(guillemets(r.sousGenre)));
         if (!lu.refus.isEmpty())
             return;
-        const QString nom = cle({f, g, s, bas(r.espece), bas(r.variete)});
+        const QString nom = cleDe({f, g, s, bas(r.espece), bas(r.variete)});
         if (r.numpl > 0) {
-            const QString plante = cle({nom, QString::number(r.numpl)});
+            const QString plante = cleDe({nom, QString::number(r.numpl)});
             if (const int vue = vues_.value(plante))
                 return lu.refuser(QStringLiteral("Même plante que la ligne %1").arg(vue));
             vues_.insert(plante, r.ligne);
@@ -500,11 +565,12 @@ private:
         } else {
             // Numbered after the copies already there, as the sheet numbers a new plant.
             r.numpl = numMax_.value(nom) + 1;
-            while (vues_.contains(cle({nom, QString::number(r.numpl)})))
+            while (vues_.contains(cleDe({nom, QString::number(r.numpl)})))
                 ++r.numpl;
-            vues_.insert(cle({nom, QString::number(r.numpl)}), r.ligne);
+            vues_.insert(cleDe({nom, QString::number(r.numpl)}), r.ligne);
         }
-        numMax_[nom] = std::max(numMax_.value(nom), r.numpl);
+        int &plus = numMax_[nom];
+        plus = std::max(plus, r.numpl);
         r.verdict = Verdict::Nouvelle;
     }
 
@@ -516,6 +582,23 @@ private:
     Lectures lectures_;
     QHash<QString, int> numMax_;
     QHash<QString, int> vues_; // plant key -> the file row that gave it
+    QHash<QString, bool> libellesConnus_[int(Champ::ObsRempot) + 1];
+    // Rows come sorted by family and genus more often than not: the previous row's name is
+    // compared before it is lowered again.
+    struct Minuscules {
+        QString brut, minuscules;
+        bool lu = false;
+        const QString &bas(const QString &nom)
+        {
+            if (!lu || nom != brut) {
+                lu = true;
+                brut = nom;
+                minuscules = vd::import::bas(nom);
+            }
+            return minuscules;
+        }
+    };
+    Minuscules famille_, genre_, sousGenre_;
     Manquants manquants_;
 };
 
@@ -537,22 +620,23 @@ Referentiel Referentiel::lire(Connection &db)
     for (const auto &l : db.query(q[0]).rows)
         r.familles.insert(bas(l[1].toString()), l[0].toInt());
     for (const auto &l : db.query(q[1]).rows) {
-        r.genres.insert(cle({bas(l[1].toString()), bas(l[2].toString())}), l[0].toInt());
+        r.genres.insert(cleDe({bas(l[1].toString()), bas(l[2].toString())}), l[0].toInt());
         r.famillesDuGenre[bas(l[2].toString())] << l[1].toString();
     }
     for (const auto &l : db.query(q[2]).rows)
-        r.sousGenres.insert(cle({bas(l[1].toString()), bas(l[2].toString()), bas(l[3].toString())}), l[0].toInt());
+        r.sousGenres.insert(cleDe({bas(l[1].toString()), bas(l[2].toString()), bas(l[3].toString())}), l[0].toInt());
     for (const auto &l : db.query(q[3]).rows) {
-        const QString nom = cle({bas(l[1].toString()), bas(l[2].toString()), bas(l[3].toString()),
-                                 bas(l[4].toString()), bas(l[5].toString())});
+        const QString nom = cleDe({bas(l[1].toString()), bas(l[2].toString()), bas(l[3].toString()),
+                                   bas(l[4].toString()), bas(l[5].toString())});
         const int numpl = l[6].toInt();
-        r.plantes.insert(cle({nom, QString::number(numpl)}), l[0].toInt());
-        r.numMax[nom] = std::max(r.numMax.value(nom), numpl);
+        r.plantes.insert(cleDe({nom, QString::number(numpl)}), l[0].toInt());
+        int &plus = r.numMax[nom];
+        plus = std::max(plus, numpl);
     }
     for (const auto &l : db.query(q[4]).rows)
         r.provenances.insert(bas(l[1].toString()), l[0].toInt());
     for (const auto &l : db.query(q[5]).rows)
-        r.libelles.insert(cle({l[1].toString(), bas(l[2].toString())}), l[0].toInt());
+        r.libelles.insert(cleDe({l[1].toString(), bas(l[2].toString())}), l[0].toInt());
     for (const auto &l : db.query(q[6]).rows) {
         const QString colonne = l[0].toString().toLower() + '.' + l[1].toString().toLower();
         r.tailles.insert(colonne, int(std::min<qint64>(l[2].toLongLong(), 1 << 30)));

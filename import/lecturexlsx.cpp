@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,6 +12,30 @@ using namespace Qt::Literals::StringLiterals;
 namespace vd::import::lecture {
 
 namespace {
+
+// A stored number ("12.5", "44562", "1.5E-3") read straight from its digits; the rare other
+// forms go through QString::toDouble.
+std::optional<double> nombreStocke(QStringView t)
+{
+    char tampon[40];
+    if (t.isEmpty() || t.size() > qsizetype(sizeof tampon))
+        return std::nullopt;
+    const char16_t premier = t.front().unicode();
+    if (!(premier == u'-' || (premier >= u'0' && premier <= u'9')))
+        return std::nullopt;
+    qsizetype n = 0;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e' || u == u'E'))
+            return std::nullopt;
+        tampon[n++] = char(u);
+    }
+    double d = 0;
+    const auto [fin, erreur] = std::from_chars(tampon, tampon + n, d);
+    if (erreur != std::errc() || fin != tampon + n || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
 
 struct Relation {
     QString id, type, cible;
@@ -371,10 +396,15 @@ private:
         }
         if (type == Type::Texte || valeur_.isEmpty())
             return celluleTexte(valeur_);
-        bool ok = false;
-        const double v = valeur_.toDouble(&ok);
-        if (!ok)
-            return celluleTexte(valeur_);
+        double v = 0;
+        if (const auto lu = nombreStocke(valeur_)) {
+            v = *lu;
+        } else {
+            bool ok = false;
+            v = valeur_.toDouble(&ok);
+            if (!ok)
+                return celluleTexte(valeur_);
+        }
         if (style >= 0 && style < ctx_.styleDate.size() && ctx_.styleDate[style])
             if (const auto d = dateDeSerie(v, ctx_.date1904))
                 return celluleDate(*d);

@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
     programme.clear();
     reference.clear();
     for (int r = 0; r < runs; ++r) {
+      // The last run's preview is let go outside the timing: a preview is made, not replaced.
+      dernier.reset();
       programme << bench::timeMs([&] {
         const auto t = lireTableau(f.chemin, {}, &erreur);
         if (!t) qFatal("%s", qPrintable(erreur));
