@@ -78,11 +78,13 @@ QToolButton* NavBar::addItem(const QString& group, QAction* action) {
 void NavBar::openGroup(const QString& name) {
   if (!groups_.contains(name)) return;
   open_ = name;
+  // Hide before showing: for a moment with two groups' items in the layout, the window would
+  // grow to hold both and never shrink back.
   for (auto it = groups_.cbegin(); it != groups_.cend(); ++it) {
-    const bool isOpen = it.key() == name;
-    it->button->setChecked(isOpen);
-    it->items->setVisible(isOpen);
+    it->button->setChecked(it.key() == name);
+    if (it.key() != name) it->items->hide();
   }
+  groups_[name].items->show();
   // The open group's items take the free height; the other groups' buttons stay at the bottom.
   for (auto it = groups_.cbegin(); it != groups_.cend(); ++it)
     layout_->setStretchFactor(it->items, it.key() == name ? 1 : 0);

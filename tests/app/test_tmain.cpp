@@ -48,6 +48,7 @@ class TestTMain : public QObject {
   void welcomePicture();
   void windowSize_data();
   void windowSize();
+  void switchingGroupsKeepsTheWindowSize();
   void firstActivationUpdateCheck_data();
   void firstActivationUpdateCheck();
   void aboutBox();
@@ -203,6 +204,25 @@ void TestTMain::windowSize() {
     if (size.height() > 0) QCOMPARE(main.height(), size.height());
   } else {
     QVERIFY(main.windowState() & Qt::WindowMaximized);
+  }
+}
+
+// On a small screen the window must not grow when the grower opens another group of the bar,
+// not even for the moment both groups' items are in the layout.
+void TestTMain::switchingGroupsKeepsTheWindowSize() {
+  dir_->writeFile("data/Verdisca.ini", QString(kSettings) + "fenetre_x=1024\nfenetre_y=560\n");
+  TestServices t;
+  TMain main(dir_->path(), t.services);
+  main.showAsConfigured();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  const QSize before = main.size();
+  for (const char* group : {"fcBar1BtnOutils", "fcBar1BtnFich", "fcBar1BtnPar", "fcBar1BtnOutils", "fcBar1BtnAide",
+                            "fcBar1BtnFich"}) {
+    auto* button = main.findChild<QToolButton*>(group);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(button->isChecked());
+    QCOMPARE(main.size(), before);
   }
 }
 
