@@ -563,6 +563,20 @@ private:
                 return;
             }
         } else {
+            // A row without a copy number stands for the collection's copies in turn, so that a
+            // file imported again finds its plants instead of adding them a second time.
+            int &suivante = prochaineCopie_[nom];
+            for (suivante = std::max(suivante, 1); suivante <= ref_.numMax.value(nom); ++suivante) {
+                const QString plante = cleDe({nom, QString::number(suivante)});
+                const int id = ref_.plantes.value(plante);
+                if (id == 0 || vues_.contains(plante))
+                    continue;
+                vues_.insert(plante, r.ligne);
+                r.numpl = suivante++;
+                r.verdict = Verdict::Existante;
+                r.idplante = id;
+                return;
+            }
             // Numbered after the copies already there, as the sheet numbers a new plant.
             r.numpl = numMax_.value(nom) + 1;
             while (vues_.contains(cleDe({nom, QString::number(r.numpl)})))
@@ -582,6 +596,7 @@ private:
     Lectures lectures_;
     QHash<QString, int> numMax_;
     QHash<QString, int> vues_; // plant key -> the file row that gave it
+    QHash<QString, int> prochaineCopie_; // name -> first copy an unnumbered row may stand for
     QHash<QString, bool> libellesConnus_[int(Champ::ObsRempot) + 1];
     // Rows come sorted by family and genus more often than not: the previous row's name is
     // compared before it is lowered again.

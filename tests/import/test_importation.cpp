@@ -177,17 +177,25 @@ class TestImportation : public QObject {
     QCOMPARE(r.rows[0][2].toString(), "alba");
   }
 
-  // Names written as the sheet writes them; missing levels made with them; copies numbered on.
+  // Names written as the sheet writes them; missing levels made with them; a row without a copy
+  // number stands for a copy already there, the next one is numbered on.
   void newPlantsFollowTheSheetsRules() {
     const Tableau t = vd::test::tableauDeTextes(
         {{"Famille", "Genre", "Espèce", "Type"},
          {"orchidaceae", "cattleya", "Alba", ""},
          {"orchidaceae", "cattleya", "alba", ""},
          {"", "cattleya", "porphyroglossa", "Hybride"},
-         {"bromeliaceae", "tillandsia", "Xerographica", "botanique"}});
+         {"bromeliaceae", "tillandsia", "Xerographica", "botanique"},
+         {"orchidaceae", "cattleya", "alba", ""},
+         {"orchidaceae", "cattleya", "alba", ""}});
     const Apercu a = apercuDe(t);
     QCOMPARE(a.lignes[0].numpl, 1);
-    QCOMPARE(a.lignes[1].numpl, 3);
+    QCOMPARE(a.lignes[0].verdict, Verdict::Nouvelle);
+    // The three "alba" rows: the two copies there, then a third.
+    QCOMPARE(a.lignes[1].idplante, f.ids.alba);
+    QCOMPARE((QList<int>{a.lignes[1].numpl, a.lignes[4].numpl, a.lignes[5].numpl}), (QList<int>{1, 2, 3}));
+    QCOMPARE((QList<Verdict>{a.lignes[1].verdict, a.lignes[4].verdict, a.lignes[5].verdict}),
+             (QList<Verdict>{Verdict::Existante, Verdict::Existante, Verdict::Nouvelle}));
     QCOMPARE(a.lignes[0].type, "H");  // a capital and no type: a hybrid
     QCOMPARE(a.lignes[0].sousGenre, "Hybride");
     QCOMPARE(a.lignes[2].famille, "Orchidaceae");
@@ -294,6 +302,28 @@ class TestImportation : public QObject {
     QFETCH(QString, message);
     const Tableau t = vd::test::tableauDeTextes(lignes);
     QCOMPARE(tableauInutilisable(t, correspondanceAuto(vd::test::titresDe(t))).value_or(QString()), message);
+  }
+
+  // A grower mends the refused rows of a file without copy numbers and imports it again: the
+  // plants of the first import are found, not added a second time.
+  void fileImportedAgainAddsNothing() {
+    const Tableau t = vd::test::tableauDeTextes({{"Famille", "Genre", "Espèce", "Prix"},
+                                                 {"Gesneriaceae", "Sinningia", "speciosa", "3"},
+                                                 {"Gesneriaceae", "Sinningia", "speciosa", "4"},
+                                                 {"Gesneriaceae", "Sinningia", "leucotricha", "5"}});
+    QVERIFY(importer(*f.data, apercuDe(t, {.creerManquants = true})).reussi());
+    const int plantes = f.count("plante");
+    const Apercu encore = apercuDe(t, {.creerManquants = true});
+    QList<int> copies;
+    for (const LigneImport& l : encore.lignes) {
+      QCOMPARE(l.verdict, Verdict::Existante);
+      copies << l.numpl;
+    }
+    QCOMPARE(copies, (QList<int>{1, 2, 1}));
+    const Bilan b = importer(*f.data, encore);
+    QVERIFY2(b.reussi(), qPrintable(b.erreur));
+    QCOMPARE(b.creees, 0);
+    QCOMPARE(f.count("plante"), plantes);
   }
 
   void sameRowTwiceRefused() {
