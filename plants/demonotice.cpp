@@ -71,7 +71,8 @@ void DemoNotice::showEvent(QShowEvent* e) {
 
 void DemoNotice::Button1Click() {
   hide();
-  if (dontShow_->isChecked() && !stopDemoNotice(settings_, dialogs_)) QCoreApplication::exit(1);
+  if (dontShow_->isChecked() && !stopDemoNotice(settings_, dialogs_)) return QCoreApplication::exit(1);
+  emit closed();
 }
 
 }  // namespace vd

@@ -20,6 +20,10 @@ class DemoNotice : public QFrame {
   QCheckBox* dontShow() const { return dontShow_; }
   void Button1Click();
 
+ signals:
+  // Read and put away: the window beneath takes the keys back.
+  void closed();
+
  protected:
   void showEvent(QShowEvent* e) override;
 

@@ -71,6 +71,7 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   lay->addWidget(Splitter1, 1);
   pBdDemo = new DemoNotice(*ctx_.settings, *ctx_.services->dialogs, this);
   pBdDemo->hide();
+  connectHandler(pBdDemo, &DemoNotice::closed, this, [this] { DBTreeView1->setFocus(); });
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setSingleShot(true);
@@ -470,6 +471,8 @@ void TfDetailPl::FormActivate() {
     revealNewCollection();
   }
   makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);
+  // A sheet just opened is walked with the arrow keys, unless the notice is there to be read.
+  if (firstActivation_ && pBdDemo->isHidden()) DBTreeView1->setFocus();
   if (nav.IdPlanteCible > 0) startNavigation();
   firstActivation_ = false;
   activatedOnce_ = true;

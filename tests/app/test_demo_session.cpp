@@ -57,8 +57,8 @@ void TestDemoSession::genusShowsNoPlant() {
   QCOMPARE(word->text(), QString("Choisissez une plante dans l'arbre pour afficher sa fiche."));
   auto* title = sheet()->findChild<QLabel*>("lNom");
   QVERIFY(!title->isVisible());
-  // Down the tree by keys to the genus's first plant.
-  sheet()->tree()->setFocus();
+  // Down the tree by keys to the genus's first plant: the tree took the keys back from the notice.
+  QCOMPARE(focus(), static_cast<QWidget*>(sheet()->tree()));
   while (sheet()->tree()->currentLevel() < int(TreeLevel::Plante)) {
     key(Qt::Key_Right);
     key(Qt::Key_Down);

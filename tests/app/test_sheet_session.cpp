@@ -93,7 +93,7 @@ void TestSheetSession::firstSession() {
   QTRY_VERIFY(sheet() && sheet()->isVisible());
   QTRY_COMPARE(sheet()->tree()->shownLines(),
                (QStringList{"Orchidaceae (0)", "  Cattleya (0)", "    Botanique (0)", "    Labiatae (0)"}));
-  sheet()->tree()->setFocus();
+  QTRY_COMPARE(focus(), static_cast<QWidget*>(sheet()->tree()));  // a sheet opens with the keys on its tree
   key(Qt::Key_Right);  // opens the genus the sheet stands on
   for (int i = 0; i < 3 && sheet()->tree()->currentIndex().data().toString() != "Labiatae (0)"; ++i)
     key(Qt::Key_Down);
