@@ -98,7 +98,9 @@ void DayGrid::updateScrollBar(int cell) {
   if (!c.bar) {
     c.bar = new QScrollBar(Qt::Vertical, this);
     c.bar->setSingleStep(1);
+    // The bar's arrows take the border's grey, as they would inside a bordered box.
     QPalette pal = c.bar->palette();
+    pal.setColor(QPalette::WindowText, kBorder);
     pal.setColor(QPalette::Base, c.background);
     c.bar->setPalette(pal);
     connect(c.bar, &QScrollBar::valueChanged, this, [this, cell] { update(boxRect(cell)); });
