@@ -86,12 +86,10 @@ void TfCalendar::AffichCalendrier() {
     if (loadMonthEvents(*qCalendrier_mois, picked, period_)) AffichMois();
   }
   // Each cell takes its lines from the rows already loaded: one pass serves the whole month.
-  const QHash<QDate, QList<EventLine>> lines = linesByDay(*qCalendrier, today());
+  const QList<QList<EventLine>> lines = linesByDay(*qCalendrier, picked, today());
   pAgMois->hideCells();
-  for (int d = 1; d <= picked.daysInMonth(); ++d) {
-    const QDate day(picked.year(), picked.month(), d);
-    showCell(cellOfDay(picked, d), day, picked, lines.value(day));
-  }
+  for (int d = 1; d <= picked.daysInMonth(); ++d)
+    showCell(cellOfDay(picked, d), QDate(picked.year(), picked.month(), d), picked, lines[d - 1]);
 }
 
 void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const QList<EventLine>& lines) {
