@@ -28,6 +28,11 @@ QRect titleRect(int cell) {
 DayGrid::DayGrid(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setFixedSize(gridSize());
+  // The days' scroll bars draw their arrows in the border's grey, as inside a bordered box; the
+  // grid itself draws every text in its own colour.
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, kBorder);
+  setPalette(pal);
   titleFont_ = font();
   titleFont_.setBold(true);
 }
@@ -68,11 +73,6 @@ void DayGrid::showCell(int cell, const QDate& day, const QString& title, const Q
   c.shown = true;
   c.day = day;
   c.title = title;
-  if (c.bar && c.background != background) {
-    QPalette pal = c.bar->palette();
-    pal.setColor(QPalette::Base, background);
-    c.bar->setPalette(pal);
-  }
   c.background = background;
   updateScrollBar(cell);
   update(cellRect(cell));
@@ -98,11 +98,6 @@ void DayGrid::updateScrollBar(int cell) {
   if (!c.bar) {
     c.bar = new QScrollBar(Qt::Vertical, this);
     c.bar->setSingleStep(1);
-    // The bar's arrows take the border's grey, as they would inside a bordered box.
-    QPalette pal = c.bar->palette();
-    pal.setColor(QPalette::WindowText, kBorder);
-    pal.setColor(QPalette::Base, c.background);
-    c.bar->setPalette(pal);
     connect(c.bar, &QScrollBar::valueChanged, this, [this, cell] { update(boxRect(cell)); });
   }
   const int width = c.bar->sizeHint().width();
