@@ -5,18 +5,6 @@
 
 namespace vd::calendar {
 
-namespace {
-
-// "- " and the title, in one allocation: a month may hold thousands of them.
-QString lineText(const vd::DataSet& q, int row, int titre) {
-  const QString title = q.rowValue(row, titre).toString();
-  QString text;
-  text.reserve(2 + title.size());
-  return text.append(u"- ").append(title);
-}
-
-}  // namespace
-
 bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
   const QDate first = vd::DebutMois(day), last = vd::FinMois(day);
   if (q.isActive() && first == period.first && last == period.last) return false;
@@ -46,20 +34,22 @@ QList<QList<EventLine>> linesByDay(const vd::DataSet& q, const QDate& month, con
   QList<QList<EventLine>> lines(month.daysInMonth());
   if (!q.isActive()) return lines;
   const int titre = q.fieldIndex("titre"), typ = q.fieldIndex("typ"), dat = q.fieldIndex("dat");
-  // Each row's day once, each day's lines reserved at their number.
+  // Days as offsets from the first of the month: no calendar arithmetic per row.
+  const qint64 first = QDate(month.year(), month.month(), 1).toJulianDay();
   QList<int> dayOf(q.recordCount(), -1);
   QList<int> counts(lines.size(), 0);
   for (int r = 0; r < q.recordCount(); ++r) {
     const QDate day = q.rowValue(r, dat).toDate();
-    if (day.year() != month.year() || day.month() != month.month()) continue;
-    dayOf[r] = day.day() - 1;
+    const qint64 offset = day.isValid() ? day.toJulianDay() - first : -1;
+    if (offset < 0 || offset >= lines.size()) continue;
+    dayOf[r] = int(offset);
     ++counts[dayOf[r]];
   }
   for (int d = 0; d < lines.size(); ++d) lines[d].reserve(counts[d]);
   for (int r = 0; r < q.recordCount(); ++r) {
     if (dayOf[r] < 0) continue;
-    const bool past = dayEventPast(QDate(month.year(), month.month(), dayOf[r] + 1), today);
-    lines[dayOf[r]].append({lineText(q, r, titre), eventStyle(kindOf(q.rowValue(r, typ)), past)});
+    const bool past = dayEventPast(QDate::fromJulianDay(first + dayOf[r]), today);
+    lines[dayOf[r]].append({q.rowValue(r, titre).toString(), eventStyle(kindOf(q.rowValue(r, typ)), past)});
   }
   return lines;
 }
@@ -72,7 +62,7 @@ QList<EventLine> monthLines(const vd::DataSet& q, const QDate& today) {
   const int annee = q.fieldIndex("annee"), mois = q.fieldIndex("mois");
   for (int r = 0; r < q.recordCount(); ++r) {
     const bool past = monthEventPast(q.rowValue(r, annee).toInt(), q.rowValue(r, mois).toInt(), today);
-    lines.append({lineText(q, r, titre), eventStyle(kindOf(q.rowValue(r, typ)), past)});
+    lines.append({q.rowValue(r, titre).toString(), eventStyle(kindOf(q.rowValue(r, typ)), past)});
   }
   return lines;
 }

@@ -13,10 +13,12 @@ class Query;
 
 namespace vd::calendar {
 
-// One line of a day box or of the month list.
+// One line of a day box or of the month list. The title is kept as read, shared with the row: the
+// text shown is made only for the lines in sight.
 struct EventLine {
-  QString text;  // "- " + title
+  QString title;
   EventStyle style;
+  QString text() const { return "- " + title; }
   bool operator==(const EventLine& o) const = default;
 };
 

@@ -33,7 +33,7 @@ void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine
     painter.setPen(line.style.colour);
     const QFontMetrics& metrics = line.style.bold ? fonts.boldMetrics : fonts.normalMetrics;
     painter.drawText(QRect(area.left() + kLineMargin, y, width, fonts.step), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(line.text, Qt::ElideRight, width));
+                     metrics.elidedText(line.text(), Qt::ElideRight, width));
   }
 }
 

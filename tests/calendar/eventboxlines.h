@@ -35,7 +35,7 @@ inline DayCell dayCell(calendar::DayGrid* grid, const QDate& day) {
 
 inline QList<ShownLine> shownLines(const QList<calendar::EventLine>& lines) {
   QList<ShownLine> out;
-  for (const calendar::EventLine& l : lines) out.append({l.text, l.style.colour, l.style.bold});
+  for (const calendar::EventLine& l : lines) out.append({l.text(), l.style.colour, l.style.bold});
   return out;
 }
 inline QList<ShownLine> shownLines(const calendar::EventBox* box) { return shownLines(box->lines()); }
