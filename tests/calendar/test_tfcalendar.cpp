@@ -37,6 +37,7 @@ class TestTfCalendar : public QObject {
   void aFullDayScrollsLineByLine();
   void pickingADayOfTheMonthReadsNothing();
   void editorsOpenOnDoubleClickAndEnter();
+  void tabWalksTheDaysAndHintsNameThem();
   void savedTaskShowsAfterTheEditorCloses();
   void printButtonWaitsForTheAgenda();
   void closingGivesTheNavigationBack();
@@ -222,6 +223,29 @@ void TestTfCalendar::editorsOpenOnDoubleClickAndEnter() {
   const QString day2 = QLocale().toString(day.addDays(1), QLocale::ShortFormat);
   QCOMPARE(captions, QStringList({"Détail de la journée du " + day1, "Détail de la journée du " + day2,
                                   "Détail du mois : Mai 2026", "Détail du mois : Mai 2026"}));
+}
+
+// The days share one control: Tab goes from day to day, and each day's box names its date.
+void TestTfCalendar::tabWalksTheDaysAndHintsNameThem() {
+  QStringList captions;
+  db_.ts.dialogs.onExec = [&](QWidget* dialog) { return captions << dialog->windowTitle(), 0; };
+  const QDate day(2026, 5, 31);  // the last day: Tab leaves the grid after it
+  TfCalendar* w = open(day.addDays(-1));
+  boxOf(day.addDays(-1)).focus();
+  QTest::keyClick(w->pAgMois, Qt::Key_Tab);
+  QTest::keyClick(w->pAgMois, Qt::Key_Return);
+  QCOMPARE(captions, QStringList({"Détail de la journée du " + QLocale().toString(day, QLocale::ShortFormat)}));
+  QTest::keyClick(w->pAgMois, Qt::Key_Tab);
+  QVERIFY(!w->pAgMois->hasFocus());
+
+  const auto hintAt = [&](const QPoint& pos) {
+    QHelpEvent help(QEvent::ToolTip, pos, w->pAgMois->mapToGlobal(pos));
+    QApplication::sendEvent(w->pAgMois, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : w->pAgMois->toolTip();
+  };
+  QCOMPARE(hintAt(boxOf(day).centre()), QLocale().toString(day, QLocale::ShortFormat));
+  QToolTip::hideText();
+  QCOMPARE(hintAt(w->pAgMois->cellRect(1).center()), QString("Double clic ou [Entrée] pour modifier la journée"));
 }
 
 void TestTfCalendar::savedTaskShowsAfterTheEditorCloses() {
