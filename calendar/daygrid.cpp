@@ -60,8 +60,9 @@ void DayGrid::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
-void DayGrid::hideCells() {
+void DayGrid::keepCells(int first, int last) {
   for (int cell = 1; cell <= kCellCount; ++cell) {
+    if (cell >= first && cell <= last) continue;
     at(cell).shown = false;
     if (QScrollBar* bar = at(cell).bar) bar->hide();
   }

@@ -21,7 +21,9 @@ class DayGrid : public QWidget {
  public:
   explicit DayGrid(QWidget* parent = nullptr);
 
-  void hideCells();
+  // Hides every cell outside first..last (1..42), those about to be shown again: the cells that
+  // stay keep their scroll bars in place.
+  void keepCells(int first, int last);
   // Shows cell `cell` (1..42) for `day` under `title`, on `background`.
   void showCell(int cell, const QDate& day, const QString& title, const QColor& background);
   // Replaces a cell's lines; the same lines again keep the cell where it was scrolled to.

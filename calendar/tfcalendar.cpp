@@ -87,7 +87,8 @@ void TfCalendar::AffichCalendrier() {
   }
   // Each cell takes its lines from the rows already loaded: one pass serves the whole month.
   const QList<QList<EventLine>> lines = linesByDay(*qCalendrier, picked, today());
-  pAgMois->hideCells();
+  const MonthCells cells = monthCells(picked);
+  pAgMois->keepCells(cells.first, cells.last);
   for (int d = 1; d <= picked.daysInMonth(); ++d)
     showCell(cellOfDay(picked, d), QDate(picked.year(), picked.month(), d), picked, lines[d - 1]);
 }
