@@ -5,12 +5,6 @@
 
 namespace vd::calendar {
 
-namespace {
-
-QString lineText(const vd::DataSet& q, int row, int titre) { return "- " + q.rowValue(row, titre).toString(); }
-
-}  // namespace
-
 bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
   const QDate first = vd::DebutMois(day), last = vd::FinMois(day);
   if (q.isActive() && first == period.first && last == period.last) return false;
@@ -36,13 +30,26 @@ bool loadMonthEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
   return true;
 }
 
-QHash<QDate, QList<EventLine>> linesByDay(const vd::DataSet& q, const QDate& today) {
-  QHash<QDate, QList<EventLine>> lines;
+QList<QList<EventLine>> linesByDay(const vd::DataSet& q, const QDate& month, const QDate& today) {
+  QList<QList<EventLine>> lines(month.daysInMonth());
   if (!q.isActive()) return lines;
   const int titre = q.fieldIndex("titre"), typ = q.fieldIndex("typ"), dat = q.fieldIndex("dat");
+  // Days as offsets from the first of the month: no calendar arithmetic per row.
+  const qint64 first = QDate(month.year(), month.month(), 1).toJulianDay();
+  QList<int> dayOf(q.recordCount(), -1);
+  QList<int> counts(lines.size(), 0);
   for (int r = 0; r < q.recordCount(); ++r) {
     const QDate day = q.rowValue(r, dat).toDate();
-    lines[day].append({lineText(q, r, titre), eventStyle(kindOf(q.rowValue(r, typ)), dayEventPast(day, today))});
+    const qint64 offset = day.isValid() ? day.toJulianDay() - first : -1;
+    if (offset < 0 || offset >= lines.size()) continue;
+    dayOf[r] = int(offset);
+    ++counts[dayOf[r]];
+  }
+  for (int d = 0; d < lines.size(); ++d) lines[d].reserve(counts[d]);
+  for (int r = 0; r < q.recordCount(); ++r) {
+    if (dayOf[r] < 0) continue;
+    const bool past = dayEventPast(QDate::fromJulianDay(first + dayOf[r]), today);
+    lines[dayOf[r]].append({q.rowValue(r, titre).toString(), eventStyle(kindOf(q.rowValue(r, typ)), past)});
   }
   return lines;
 }
@@ -50,11 +57,12 @@ QHash<QDate, QList<EventLine>> linesByDay(const vd::DataSet& q, const QDate& tod
 QList<EventLine> monthLines(const vd::DataSet& q, const QDate& today) {
   QList<EventLine> lines;
   if (!q.isActive()) return lines;
+  lines.reserve(q.recordCount());
   const int titre = q.fieldIndex("titre"), typ = q.fieldIndex("typ");
   const int annee = q.fieldIndex("annee"), mois = q.fieldIndex("mois");
   for (int r = 0; r < q.recordCount(); ++r) {
     const bool past = monthEventPast(q.rowValue(r, annee).toInt(), q.rowValue(r, mois).toInt(), today);
-    lines.append({lineText(q, r, titre), eventStyle(kindOf(q.rowValue(r, typ)), past)});
+    lines.append({q.rowValue(r, titre).toString(), eventStyle(kindOf(q.rowValue(r, typ)), past)});
   }
   return lines;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The calendar's queries and what is read from them, without any window.
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -14,10 +13,12 @@ class Query;
 
 namespace vd::calendar {
 
-// One line of a day box or of the month list.
+// One line of a day box or of the month list. The title is kept as read, shared with the row: the
+// text shown is made only for the lines in sight.
 struct EventLine {
-  QString text;  // "- " + title
+  QString title;
   EventStyle style;
+  QString text() const { return "- " + title; }
   bool operator==(const EventLine& o) const = default;
 };
 
@@ -33,9 +34,9 @@ bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period);
 // Opens the month query on the month of `day` unless it already holds it; true when it read.
 bool loadMonthEvents(vd::Query& q, const QDate& day, LoadedPeriod& period);
 
-// Lines of the loaded day query grouped by day, in the query's order: one pass over the rows
-// serves every cell of the month.
-QHash<QDate, QList<EventLine>> linesByDay(const vd::DataSet& q, const QDate& today);
+// Lines of the loaded day query (rows of one month, by day) for each day of `month`'s month,
+// the lines of day d at d - 1: one pass over the rows serves every cell of the month.
+QList<QList<EventLine>> linesByDay(const vd::DataSet& q, const QDate& month, const QDate& today);
 // Lines of every row of the month query.
 QList<EventLine> monthLines(const vd::DataSet& q, const QDate& today);
 

@@ -7,9 +7,35 @@ namespace vd::calendar {
 
 namespace {
 
-constexpr int kMargin = 4;  // as a text box leaves around its text
+QFont boldOf(QFont font) {
+  font.setBold(true);
+  return font;
+}
 
 }  // namespace
+
+LineFonts::LineFonts(const QFont& font)
+    : normal(font),
+      bold(boldOf(font)),
+      normalMetrics(normal),
+      boldMetrics(bold),
+      step(std::max(normalMetrics.lineSpacing(), boldMetrics.lineSpacing())) {}
+
+int linesInSight(const LineFonts& fonts, int height) { return std::max(1, (height - 2 * kLineMargin) / fonts.step); }
+
+void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine>& lines, qsizetype first,
+                const QRect& area) {
+  const int width = area.width() - 2 * kLineMargin;
+  int y = area.top() + kLineMargin;
+  for (qsizetype i = first; i < lines.size() && y < area.bottom() + 1; ++i, y += fonts.step) {
+    const EventLine& line = lines[i];
+    painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
+    painter.setPen(line.style.colour);
+    const QFontMetrics& metrics = line.style.bold ? fonts.boldMetrics : fonts.normalMetrics;
+    painter.drawText(QRect(area.left() + kLineMargin, y, width, fonts.step), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(line.text(), Qt::ElideRight, width));
+  }
+}
 
 EventBox::EventBox(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -26,17 +52,9 @@ void EventBox::setLines(const QList<EventLine>& lines) {
   viewport()->update();
 }
 
-int EventBox::lineHeight() const {
-  QFont bold = font();
-  bold.setBold(true);
-  return std::max(fontMetrics().lineSpacing(), QFontMetrics(bold).lineSpacing());
-}
-
-int EventBox::linesInSight() const { return std::max(1, (viewport()->height() - 2 * kMargin) / lineHeight()); }
-
 // The bar counts lines: its value is the first line in sight.
 void EventBox::updateScrollBar() {
-  const int inSight = linesInSight();
+  const int inSight = linesInSight(LineFonts(font()), viewport()->height());
   verticalScrollBar()->setPageStep(inSight);
   verticalScrollBar()->setRange(0, std::max(0, int(lines_.size()) - inSight));
 }
@@ -50,19 +68,7 @@ void EventBox::scrollContentsBy(int, int) { viewport()->update(); }
 
 void EventBox::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  QFont normal = font(), bold = font();
-  bold.setBold(true);
-  const QFontMetrics normalMetrics(normal), boldMetrics(bold);
-  const int step = lineHeight(), width = viewport()->width() - 2 * kMargin;
-  int y = kMargin;
-  for (qsizetype i = verticalScrollBar()->value(); i < lines_.size() && y < viewport()->height(); ++i, y += step) {
-    const EventLine& line = lines_[i];
-    painter.setFont(line.style.bold ? bold : normal);
-    painter.setPen(line.style.colour);
-    const QFontMetrics& metrics = line.style.bold ? boldMetrics : normalMetrics;
-    painter.drawText(QRect(kMargin, y, width, step), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(line.text, Qt::ElideRight, width));
-  }
+  paintLines(painter, LineFonts(font()), lines_, verticalScrollBar()->value(), viewport()->rect());
 }
 
 }  // namespace vd::calendar

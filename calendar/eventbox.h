@@ -4,11 +4,33 @@
 // No text document stands behind it: a month of thousands of events fills its boxes for the cost
 // of its rows, and only the lines in sight are drawn.
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QFontMetrics>
 #include <QList>
 
 #include "calendardata.h"
 
+class QPainter;
+
 namespace vd::calendar {
+
+// The two weights of a box's font, measured once for all the lines drawn with them.
+struct LineFonts {
+  explicit LineFonts(const QFont& font);
+  QFont normal, bold;
+  QFontMetrics normalMetrics, boldMetrics;
+  int step;  // height of a line, the same whatever its weight
+};
+
+// Space a box leaves around its lines, as a text box leaves around its text.
+inline constexpr int kLineMargin = 4;
+
+// Lines that fit a box of `height` pixels, at least one.
+int linesInSight(const LineFonts& fonts, int height);
+// Draws the lines from `first` onwards into `area` (the box without its scroll bar), as far as it
+// goes; the last one may show in part, as in a scrolled text box.
+void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine>& lines, qsizetype first,
+                const QRect& area);
 
 class EventBox : public QAbstractScrollArea {
   Q_OBJECT
@@ -25,8 +47,6 @@ class EventBox : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  int lineHeight() const;
-  int linesInSight() const;
   void updateScrollBar();
 
   QList<EventLine> lines_;

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 #include <QToolButton>
 
@@ -60,11 +58,12 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
 
   buildLayout();
   vd::styleWindow(this, *ctx_.settings);
-  buildCells();
+  styleDayGrid();
   bImp->setEnabled(bool(agendaPrinter()));
 
   cMois->installEventFilter(this);
   cMois->viewport()->installEventFilter(this);
+  connect(pAgMois, &DayGrid::cellOpened, this, &TfCalendar::j1DblClick);
   vd::connectHandler(bImp, &QToolButton::clicked, this, &TfCalendar::bImpClick);
   vd::connectHandler(bexit, &QToolButton::clicked, this, &TfCalendar::bexitClick);
 
@@ -87,30 +86,21 @@ void TfCalendar::AffichCalendrier() {
     if (loadMonthEvents(*qCalendrier_mois, picked, period_)) AffichMois();
   }
   // Each cell takes its lines from the rows already loaded: one pass serves the whole month.
-  const QHash<QDate, QList<EventLine>> lines = linesByDay(*qCalendrier, today());
-  for (QFrame* cell : p) cell->hide();
-  for (int d = 1; d <= picked.daysInMonth(); ++d) {
-    const QDate day(picked.year(), picked.month(), d);
-    showCell(cellOfDay(picked, d), day, picked, lines.value(day));
-  }
+  const QList<QList<EventLine>> lines = linesByDay(*qCalendrier, picked, today());
+  const MonthCells cells = monthCells(picked);
+  pAgMois->keepCells(cells.first, cells.last);
+  for (int d = 1; d <= picked.daysInMonth(); ++d)
+    showCell(cellOfDay(picked, d), QDate(picked.year(), picked.month(), d), picked, lines[d - 1]);
 }
 
 void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const QList<EventLine>& lines) {
-  p[cell - 1]->show();
-  QLabel* title = l[cell - 1];
-  title->setText(vd::NomJour(day.dayOfWeek()) + " " + QString::number(day.day()));
-  title->show();
-  EventBox* box = j[cell - 1];
-  QPalette pal = box->palette();
-  pal.setColor(QPalette::Base, day == picked ? pickedDayBackground() : QApplication::palette().color(QPalette::Base));
-  box->setPalette(pal);
-  box->show();
+  const QColor background =
+      day == picked ? pickedDayBackground() : QApplication::palette().color(QPalette::Base);
+  pAgMois->showCell(cell, day, vd::NomJour(day.dayOfWeek()) + " " + QString::number(day.day()), background);
   AffichJournee(cell, lines);
-  box->setToolTip(QLocale().toString(day, QLocale::ShortFormat));
-  box->setProperty("day", day);
 }
 
-void TfCalendar::AffichJournee(int cell, const QList<EventLine>& lines) { j[cell - 1]->setLines(lines); }
+void TfCalendar::AffichJournee(int cell, const QList<EventLine>& lines) { pAgMois->setLines(cell, lines); }
 
 void TfCalendar::AffichMois() { cMois->setLines(monthLines(*qCalendrier_mois, today())); }
 
@@ -125,7 +115,7 @@ void TfCalendar::followPage(int year, int month) {
 }
 
 void TfCalendar::j1DblClick(int cell) {
-  const QDate day = j[cell - 1]->property("day").toDate();
+  const QDate day = pAgMois->cellDay(cell);
   if (!day.isValid()) return;
   TfCalendar_jour editor(ctx_, this);
   if (editor.ShowJournee(day)) {
@@ -148,17 +138,10 @@ void TfCalendar::bImpClick() {
 
 void TfCalendar::bexitClick() { vd::closeForm(this); }
 
-int TfCalendar::cellOf(QObject* o) const {
-  for (int i = 0; i < kCellCount; ++i)
-    if (j[i] && (o == j[i] || o == j[i]->viewport())) return i + 1;
-  return 0;
-}
-
 bool TfCalendar::eventFilter(QObject* o, QEvent* e) {
   const bool open = e->type() == QEvent::MouseButtonDblClick || isEnter(e);
   if (open) {
     if (o == cMois || o == cMois->viewport()) return cMoisDblClick(), true;
-    if (const int cell = cellOf(o)) return j1DblClick(cell), true;
   }
   return QWidget::eventFilter(o, e);
 }

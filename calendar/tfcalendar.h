@@ -3,15 +3,13 @@
 // own events beside it, and the legend of the colours.
 #include <QDate>
 #include <QWidget>
-#include <array>
 #include <functional>
 
 #include "calendardata.h"
+#include "daygrid.h"
 #include "eventbox.h"
 
 class QCalendarWidget;
-class QFrame;
-class QLabel;
 class QToolButton;
 
 namespace vd {
@@ -41,12 +39,9 @@ class TfCalendar : public QWidget {
 
   QCalendarWidget* Calendar1 = nullptr;
   vd::calendar::EventBox* cMois = nullptr;
-  QWidget* pAgMois = nullptr;
+  vd::calendar::DayGrid* pAgMois = nullptr;
   QToolButton *bImp = nullptr, *bexit = nullptr;
   vd::Query *qCalendrier = nullptr, *qCalendrier_mois = nullptr;
-  std::array<QFrame*, vd::calendar::kCellCount> p{};
-  std::array<QLabel*, vd::calendar::kCellCount> l{};
-  std::array<vd::calendar::EventBox*, vd::calendar::kCellCount> j{};
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -58,11 +53,10 @@ class TfCalendar : public QWidget {
   QWidget* buildHeader();
   QWidget* buildMonthSide();
   QWidget* buildLegend();
-  void buildCells();
+  void styleDayGrid();
   void AffichJournee(int cell, const QList<vd::calendar::EventLine>& lines);
   void showCell(int cell, const QDate& day, const QDate& picked, const QList<vd::calendar::EventLine>& lines);
   void followPage(int year, int month);
-  int cellOf(QObject* o) const;
   QDate today() const;
 
   vd::AppContext& ctx_;

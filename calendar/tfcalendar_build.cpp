@@ -52,9 +52,8 @@ void TfCalendar::buildLayout() {
   body->setContentsMargins(6, 6, 6, 6);
   body->setSpacing(6);
   body->addWidget(buildMonthSide());
-  pAgMois = new QWidget(this);
+  pAgMois = new DayGrid(this);
   pAgMois->setObjectName("pAgMois");
-  pAgMois->setFixedSize(gridSize());
   pAgMois->setToolTip("Double clic ou [Entrée] pour modifier la journée");
   body->addWidget(pAgMois, 0, Qt::AlignTop);
   body->addWidget(buildLegend(), 0, Qt::AlignTop);
@@ -139,52 +138,10 @@ QWidget* TfCalendar::buildLegend() {
   return legend;
 }
 
-// Made after the window's field colouring: the day boxes keep their own backgrounds, the picked
+// After the window's colouring: the day cells keep their own font and backgrounds, the picked
 // day's highlight among them.
-void TfCalendar::buildCells() {
+void TfCalendar::styleDayGrid() {
   QFont small = font();
   small.setPointSize(8);
-  QFont bold = small;
-  bold.setBold(true);
-  for (int i = 1; i <= kCellCount; ++i) {
-    const QRect g = cellGeometry(i);
-    auto* cell = new QFrame(pAgMois);
-    cell->setObjectName(QStringLiteral("p%1").arg(i));
-    cell->setFrameShape(QFrame::Box);
-    cell->setFrameShadow(QFrame::Plain);
-    cell->setLineWidth(1);
-    cell->setProperty("vdKeepColour", true);
-    QPalette border = cell->palette();
-    border.setColor(QPalette::WindowText, QColor(0xB0, 0xB0, 0xB0));
-    cell->setPalette(border);
-    cell->setGeometry(g);
-    // Title and box sit inside the cell's one-pixel border, so neighbouring days stay apart.
-    const QRect inside = QRect(QPoint(0, 0), g.size()).adjusted(1, 1, -1, -1);
-
-    auto* title = new QLabel(cell);
-    title->setObjectName(QStringLiteral("l%1").arg(i));
-    title->setGeometry(inside.left(), inside.top(), inside.width(), 16);
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(bold);
-    title->setAutoFillBackground(true);
-    title->setProperty("vdKeepColour", true);
-    QPalette tp = title->palette();
-    tp.setColor(QPalette::Window, cellTitleBackground());
-    tp.setColor(QPalette::WindowText, Qt::black);
-    title->setPalette(tp);
-
-    // The bar shows when the day holds more lines than the box: a 100-pixel cell cannot spare it.
-    auto* box = new EventBox(cell);
-    box->setObjectName(QStringLiteral("j%1").arg(i));
-    box->setGeometry(inside.left(), inside.top() + 16, inside.width(), inside.height() - 16);
-    box->setFont(small);
-    box->setFrameShape(QFrame::NoFrame);
-    box->installEventFilter(this);
-    box->viewport()->installEventFilter(this);
-
-    p[i - 1] = cell;
-    l[i - 1] = title;
-    j[i - 1] = box;
-    cell->hide();
-  }
+  pAgMois->setFont(small);
 }

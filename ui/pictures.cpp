@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -282,10 +283,13 @@ QPixmap picture(Picture p, int size) {
   return pm;
 }
 
+// Drawn once per picture: windows open with their icons without painting them again.
 QIcon icon(Picture p) {
+  static QHash<Picture, QIcon> drawn;
+  if (const auto found = drawn.constFind(p); found != drawn.cend()) return *found;
   QIcon i;
   for (int size : {16, 24, 32, 48}) i.addPixmap(picture(p, size));
-  return i;
+  return drawn.insert(p, i).value();
 }
 
 QToolButton* toolButton(const QString& name, Picture p, const QString& hint, QWidget* parent) {

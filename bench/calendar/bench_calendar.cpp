@@ -1,11 +1,14 @@
 // The month calendar with N day events in the displayed month (and N in the next), against the
 // bare cost of its two SELECTs (day events, month events) through the C API:
-//   - opening the window on the month (both queries read, every day's text built);
+//   - opening the window on the month, maximised in the child-window area of a main window as
+//     the program opens it (both queries read, every day's text built, the window painted);
 //   - going to the next month (both queries read again, the cells refilled);
 //   - picking another day of the month (cells refilled from the loaded rows, nothing read).
 // Usage: bench_calendar [events per month ...] [runs]   (default: 300 3000 10000, 5 runs)
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "baredb.h"
 #include "benchsupport.h"
@@ -74,6 +77,11 @@ int main(int argc, char** argv) {
   vd::AppContext& ctx = program.ctx;
   const QDate today = program.ts.clock.today();
   BareDb bare("plantes");
+  // The main window's area for child windows, shown once as the program's is.
+  QMdiArea area;
+  area.resize(1280, 800);
+  area.show();
+  QApplication::processEvents();
   qint64 sink = 0;
 
   for (int events : sizes) {
@@ -82,10 +90,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
       TfCalendar* w = nullptr;
       openBare << bareMonth(bare, today, sink);
+      QMdiSubWindow* sub = nullptr;
       open << timeMs([&] {
         w = new TfCalendar(ctx);
-        w->resize(1280, 800);
-        w->show();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub = area.addSubWindow(w);
+        sub->showMaximized();
         QApplication::processEvents();
       });
       pick << timeMs([&] {
@@ -97,7 +107,7 @@ int main(int argc, char** argv) {
         w->Calendar1->setSelectedDate(today.addMonths(1));
         QApplication::processEvents();
       });
-      delete w;
+      delete sub;
     }
     printLine(QString("calendar open, %1 events/month").arg(events), open, openBare);
     printLine(QString("calendar next month, %1 events/month").arg(events), next, nextBare);

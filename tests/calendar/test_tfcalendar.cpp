@@ -37,6 +37,7 @@ class TestTfCalendar : public QObject {
   void aFullDayScrollsLineByLine();
   void pickingADayOfTheMonthReadsNothing();
   void editorsOpenOnDoubleClickAndEnter();
+  void tabWalksTheDaysAndHintsNameThem();
   void savedTaskShowsAfterTheEditorCloses();
   void printButtonWaitsForTheAgenda();
   void closingGivesTheNavigationBack();
@@ -44,7 +45,7 @@ class TestTfCalendar : public QObject {
 
  private:
   TfCalendar* open(const QDate& day = QDate());
-  calendar::EventBox* boxOf(const QDate& day) const;
+  DayCell boxOf(const QDate& day) const;
 
   CalendarDb db_;
   QPointer<TfCalendar> window_;
@@ -59,29 +60,27 @@ TfCalendar* TestTfCalendar::open(const QDate& day) {
   return window_;
 }
 
-calendar::EventBox* TestTfCalendar::boxOf(const QDate& day) const {
-  return window_->j[calendar::cellOfDay(day, day.day()) - 1];
-}
+DayCell TestTfCalendar::boxOf(const QDate& day) const { return dayCell(window_->pAgMois, day); }
 
 void TestTfCalendar::monthIsLaidOut() {
   // March 2025 starts on a Saturday and reaches the sixth row.
   TfCalendar* w = open(QDate(2025, 3, 15));
   QCOMPARE(w->windowTitle(), QString("Calendrier"));
   for (int cell = 1; cell <= 42; ++cell)
-    QCOMPARE(w->p[cell - 1]->isVisible(), cell >= 6 && cell <= 36);
-  QCOMPARE(w->l[5]->text(), QString("Samedi 1"));
-  QCOMPARE(w->l[6]->text(), QString("Dimanche 2"));
-  QCOMPARE(w->l[35]->text(), QString("Lundi 31"));
-  QCOMPARE(w->p[35]->geometry(), QRect(10, 545, 100, 105));
+    QCOMPARE(w->pAgMois->cellShown(cell), cell >= 6 && cell <= 36);
+  QCOMPARE(w->pAgMois->cellTitle(6), QString("Samedi 1"));
+  QCOMPARE(w->pAgMois->cellTitle(7), QString("Dimanche 2"));
+  QCOMPARE(w->pAgMois->cellTitle(36), QString("Lundi 31"));
+  QCOMPARE(w->pAgMois->cellRect(36), QRect(10, 545, 100, 105));
   // The picked day is highlighted, and only that one.
-  QCOMPARE(boxOf(QDate(2025, 3, 15))->palette().color(QPalette::Base), kPickedDay);
-  QVERIFY(boxOf(QDate(2025, 3, 14))->palette().color(QPalette::Base) != kPickedDay);
-  QCOMPARE(boxOf(QDate(2025, 3, 14))->property("day").toDate(), QDate(2025, 3, 14));
+  QCOMPARE(boxOf(QDate(2025, 3, 15)).background(), kPickedDay);
+  QVERIFY(boxOf(QDate(2025, 3, 14)).background() != kPickedDay);
+  QCOMPARE(boxOf(QDate(2025, 3, 14)).day(), QDate(2025, 3, 14));
 
   // Back to a month of 28 days starting on Monday: the cells of the longer month go.
   w->Calendar1->setSelectedDate(QDate(2021, 2, 10));
-  for (int cell = 1; cell <= 42; ++cell) QCOMPARE(w->p[cell - 1]->isVisible(), cell <= 28);
-  QCOMPARE(w->l[27]->text(), QString("Dimanche 28"));
+  for (int cell = 1; cell <= 42; ++cell) QCOMPARE(w->pAgMois->cellShown(cell), cell <= 28);
+  QCOMPARE(w->pAgMois->cellTitle(28), QString("Dimanche 28"));
 }
 
 void TestTfCalendar::dayEventsDrawn_data() {
@@ -174,13 +173,13 @@ void TestTfCalendar::aFullDayScrollsLineByLine() {
   const QDate day = db_.today();
   for (int i = 0; i < 20; ++i) db_.dayEvent(day, 3, QString("Tâche %1 : diviser la touffe").arg(i, 2, 10, QChar('0')));
   open();
-  calendar::EventBox* box = boxOf(day);
-  QCOMPARE(box->lines().size(), 20);
-  QScrollBar* bar = box->verticalScrollBar();
-  QVERIFY(bar->isVisible());
+  const DayCell box = boxOf(day);
+  QCOMPARE(box.lines().size(), 20);
+  QScrollBar* bar = box.verticalScrollBar();
+  QVERIFY(bar && bar->isVisible());
   QCOMPARE(bar->maximum() + bar->pageStep(), 20);
-  box->setFocus();
-  for (int page = 0; page < 3; ++page) QTest::keyClick(box, Qt::Key_PageDown);
+  box.focus();
+  for (int page = 0; page < 3; ++page) box.keyClick(Qt::Key_PageDown);
   QCOMPARE(bar->value(), bar->maximum());
   // Picking another day leaves the box where it was scrolled to.
   window_->Calendar1->setSelectedDate(day.day() > 1 ? day.addDays(-1) : day.addDays(1));
@@ -196,8 +195,8 @@ void TestTfCalendar::pickingADayOfTheMonthReadsNothing() {
   w->Calendar1->setSelectedDate(today.addDays(3));
   QCOMPARE(statements.count(), 0);
   // The highlight moved and the events are still shown.
-  QCOMPARE(boxOf(today.addDays(3))->palette().color(QPalette::Base), kPickedDay);
-  QVERIFY(boxOf(today)->palette().color(QPalette::Base) != kPickedDay);
+  QCOMPARE(boxOf(today.addDays(3)).background(), kPickedDay);
+  QVERIFY(boxOf(today).background() != kPickedDay);
   QCOMPARE(shownTexts(boxOf(today.addDays(3))), QStringList({"- Arroser"}));
 
   // Another month reads its day events and its month events, once each.
@@ -215,15 +214,38 @@ void TestTfCalendar::editorsOpenOnDoubleClickAndEnter() {
   };
   const QDate day(2026, 5, 20);
   TfCalendar* w = open(day);
-  QTest::mouseDClick(boxOf(day)->viewport(), Qt::LeftButton);
-  boxOf(day.addDays(1))->setFocus();
-  QTest::keyClick(boxOf(day.addDays(1)), Qt::Key_Return);
+  boxOf(day).doubleClick();
+  boxOf(day.addDays(1)).focus();
+  boxOf(day.addDays(1)).keyClick(Qt::Key_Return);
   QTest::mouseDClick(w->cMois->viewport(), Qt::LeftButton);
   QTest::keyClick(w->cMois, Qt::Key_Enter);
   const QString day1 = QLocale().toString(day, QLocale::ShortFormat);
   const QString day2 = QLocale().toString(day.addDays(1), QLocale::ShortFormat);
   QCOMPARE(captions, QStringList({"Détail de la journée du " + day1, "Détail de la journée du " + day2,
                                   "Détail du mois : Mai 2026", "Détail du mois : Mai 2026"}));
+}
+
+// The days share one control: Tab goes from day to day, and each day's box names its date.
+void TestTfCalendar::tabWalksTheDaysAndHintsNameThem() {
+  QStringList captions;
+  db_.ts.dialogs.onExec = [&](QWidget* dialog) { return captions << dialog->windowTitle(), 0; };
+  const QDate day(2026, 5, 31);  // the last day: Tab leaves the grid after it
+  TfCalendar* w = open(day.addDays(-1));
+  boxOf(day.addDays(-1)).focus();
+  QTest::keyClick(w->pAgMois, Qt::Key_Tab);
+  QTest::keyClick(w->pAgMois, Qt::Key_Return);
+  QCOMPARE(captions, QStringList({"Détail de la journée du " + QLocale().toString(day, QLocale::ShortFormat)}));
+  QTest::keyClick(w->pAgMois, Qt::Key_Tab);
+  QVERIFY(!w->pAgMois->hasFocus());
+
+  const auto hintAt = [&](const QPoint& pos) {
+    QHelpEvent help(QEvent::ToolTip, pos, w->pAgMois->mapToGlobal(pos));
+    QApplication::sendEvent(w->pAgMois, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : w->pAgMois->toolTip();
+  };
+  QCOMPARE(hintAt(boxOf(day).centre()), QLocale().toString(day, QLocale::ShortFormat));
+  QToolTip::hideText();
+  QCOMPARE(hintAt(w->pAgMois->cellRect(1).center()), QString("Double clic ou [Entrée] pour modifier la journée"));
 }
 
 void TestTfCalendar::savedTaskShowsAfterTheEditorCloses() {
@@ -236,7 +258,7 @@ void TestTfCalendar::savedTaskShowsAfterTheEditorCloses() {
     editor->bSaveClick();
     return 0;
   };
-  QTest::mouseDClick(boxOf(day)->viewport(), Qt::LeftButton);
+  boxOf(day).doubleClick();
   QCOMPARE(shownTexts(boxOf(day)), QStringList({"- Traiter"}));
 
   db_.ts.dialogs.onExec = [&](QWidget* dialog) {
@@ -307,7 +329,7 @@ void TestTfCalendar::screenshot() {
     if (QTest::qWaitForWindowExposed(dialog)) dialog->grab().save(base + "-jour.png");
     return 0;
   };
-  QTest::mouseDClick(boxOf(today)->viewport(), Qt::LeftButton);
+  boxOf(today).doubleClick();
   db_.ts.dialogs.onExec = [&](QWidget* dialog) {
     dialog->show();
     if (QTest::qWaitForWindowExposed(dialog)) dialog->grab().save(base + "-tache.png");
