@@ -67,11 +67,11 @@ auto withStatement(st_mysql* m, const QString& sql, F&& work) {
 }
 
 // Statements that change what the database holds beyond rows (tables, databases, scripts)
-// leave no prepared statement behind; transaction control and session settings change nothing
+// leave no prepared statement behind; transaction control and settings change nothing
 // a statement depends on.
 bool keepsStatements(const QString& sql) {
   static const char* const kinds[] = {"START TRANSACTION", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE SAVEPOINT",
-                                      "SET SESSION"};
+                                      "SET SESSION", "SET GLOBAL"};
   const QStringView text = QStringView(sql).trimmed();
   for (const char* kind : kinds)
     if (text.startsWith(QLatin1String(kind), Qt::CaseInsensitive)) return true;
