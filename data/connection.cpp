@@ -8,6 +8,8 @@
 #include "sqlparams.h"
 #include "statement.h"
 
+#include <unordered_map>
+
 namespace vd {
 
 namespace {
@@ -35,6 +37,45 @@ QByteArray quotedName(const QString& name) {
 template <class F>
 auto onDbThread(F&& work) {
   return DbThread::instance().run(std::forward<F>(work));
+}
+
+// Prepared statements belong to the server connection they were made on: kept by handle, used
+// and closed on the database thread only. Never destroyed: a connection still open when the
+// process ends goes with the server, not from the exit handlers of another thread.
+std::unordered_map<st_mysql*, StatementCache>& statementCaches() {
+  static auto* caches = new std::unordered_map<st_mysql*, StatementCache>;
+  return *caches;
+}
+
+void forgetStatements(st_mysql* m) {
+  requireDbThread("Connection::forgetStatements");
+  statementCaches().erase(m);
+}
+
+// Runs work on the kept statement of that text; a statement that failed is closed.
+template <class F>
+auto withStatement(st_mysql* m, const QString& sql, F&& work) {
+  requireDbThread("Connection::withStatement");
+  StatementCache& cache = statementCaches()[m];
+  Statement& st = cache.get(m, sql);
+  try {
+    return work(st);
+  } catch (...) {
+    cache.drop(sql);
+    throw;
+  }
+}
+
+// Statements that change what the database holds beyond rows (tables, databases, scripts)
+// leave no prepared statement behind; transaction control and settings change nothing
+// a statement depends on.
+bool keepsStatements(const QString& sql) {
+  static const char* const kinds[] = {"START TRANSACTION", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE SAVEPOINT",
+                                      "SET SESSION", "SET GLOBAL"};
+  const QStringView text = QStringView(sql).trimmed();
+  for (const char* kind : kinds)
+    if (text.startsWith(QLatin1String(kind), Qt::CaseInsensitive)) return true;
+  return false;
 }
 
 }  // namespace
@@ -108,6 +149,7 @@ void Connection::close() {
   if (mysql_) {
     onDbThread([m = mysql_] {
       requireDbThread("Connection::close");
+      forgetStatements(m);
       mysql_close(m);
     });
   }
@@ -129,6 +171,8 @@ bool Connection::useDatabase(const QString& name) {
   noteStatement("USE " + name);
   const QByteArray db = name.toUtf8();
   onDbThread([&] {
+    // Statements name their tables without a database: they belong to the one they were made in.
+    forgetStatements(mysql_);
     if (mysql_select_db(mysql_, db.constData()) != 0) fail();
   });
   return !exists;
@@ -145,11 +189,12 @@ qint64 Connection::exec(const QString& sql, const Params& params) {
   const QVector<QVariant> values = orderedValues(parsed, params);
   noteStatement(sql);
   return onDbThread([&] {
-    Statement st(mysql_, parsed.sql);
-    st.execute(values);
-    if (st.hasResult()) st.fetchAll();
-    if (const quint64 id = st.insertId()) lastInsertId_ = id;
-    return st.affectedRows();
+    return withStatement(mysql_, parsed.sql, [&](Statement& st) {
+      st.execute(values);
+      if (st.hasResult()) st.fetchAll();
+      if (const quint64 id = st.insertId()) lastInsertId_ = id;
+      return st.affectedRows();
+    });
   });
 }
 
@@ -157,8 +202,10 @@ qint64 Connection::execText(const QString& sql) {
   requireOpen();
   noteStatement(sql);
   const QByteArray q = sql.toUtf8();
+  const bool keep = keepsStatements(sql);
   return onDbThread([&] {
     requireDbThread("Connection::execText");
+    if (!keep) forgetStatements(mysql_);
     if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
     if (MYSQL_RES* r = mysql_store_result(mysql_)) mysql_free_result(r);
     else if (mysql_field_count(mysql_) != 0) fail();
@@ -173,9 +220,10 @@ Rows Connection::query(const QString& sql, const Params& params) {
   const QVector<QVariant> values = orderedValues(parsed, params);
   noteStatement(sql);
   return onDbThread([&] {
-    Statement st(mysql_, parsed.sql);
-    st.execute(values);
-    return st.fetchAll();
+    return withStatement(mysql_, parsed.sql, [&](Statement& st) {
+      st.execute(values);
+      return st.fetchAll();
+    });
   });
 }
 

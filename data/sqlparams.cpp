@@ -1,5 +1,7 @@
 #include "sqlparams.h"
 
+#include <QHash>
+
 namespace vd {
 
 namespace {
@@ -38,7 +40,9 @@ bool commentStarts(const QString& s, qsizetype i) {
 
 }  // namespace
 
-ParsedSql parseNamedParams(const QString& sql) {
+namespace {
+
+ParsedSql parse(const QString& sql) {
   ParsedSql out;
   out.sql.reserve(sql.size());
   qsizetype i = 0;
@@ -62,6 +66,16 @@ ParsedSql parseNamedParams(const QString& sql) {
     i = next;
   }
   return out;
+}
+
+}  // namespace
+
+// Data sets send the same few texts again and again: each is read once per thread.
+ParsedSql parseNamedParams(const QString& sql) {
+  thread_local QHash<QString, ParsedSql> seen;
+  if (auto found = seen.constFind(sql); found != seen.constEnd()) return *found;
+  if (seen.size() >= 256) seen.clear();
+  return *seen.insert(sql, parse(sql));
 }
 
 QStringList paramNames(const QString& sql) {

@@ -153,6 +153,13 @@ QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
 }  // namespace
 
+struct Statement::Buffers {
+  std::vector<MYSQL_BIND> params, results;
+  std::vector<Slot> paramCells, resultCells;
+};
+
+Statement::~Statement() = default;
+
 FieldKind fieldKindOf(int type, unsigned flags, unsigned long length, unsigned charsetnr) {
   switch (type) {
     case MYSQL_TYPE_TINY:
@@ -184,7 +191,8 @@ void Statement::Closer::operator()(st_mysql_stmt* s) const {
 
 // Statements are made, run and read on the database thread; the connection hands them there.
 Statement::Statement(st_mysql* mysql, const QString& sql)
-    : stmt_((requireDbThread("Statement::prepare"), mysql_stmt_init(mysql))) {
+    : buffers_(std::make_unique<Buffers>()),
+      stmt_((requireDbThread("Statement::prepare"), mysql_stmt_init(mysql))) {
   if (!stmt_) throw serverError(text(mysql_error(mysql)), mysql_errno(mysql));
   const QByteArray q = sql.toUtf8();
   if (mysql_stmt_prepare(stmt_.get(), q.constData(), static_cast<unsigned long>(q.size())) != 0) fail();
@@ -225,8 +233,10 @@ void Statement::execute(const QVector<QVariant>& values) {
   requireDbThread("Statement::execute");
   const int n = paramCount();
   if (n != values.size()) throw DbError(QStringLiteral("Nombre de paramètres incorrect"));
-  std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
-  std::vector<Slot> cells(static_cast<size_t>(n));
+  std::vector<MYSQL_BIND>& binds = buffers_->params;
+  std::vector<Slot>& cells = buffers_->paramCells;
+  binds.assign(static_cast<size_t>(n), MYSQL_BIND{});
+  cells.assign(static_cast<size_t>(n), Slot{});
   for (int i = 0; i < n; ++i) bindParam(binds[size_t(i)], cells[size_t(i)], values[i]);
   if (n > 0 && mysql_stmt_bind_param(stmt_.get(), binds.data()) != 0) fail();
   if (!columns_.isEmpty()) {
@@ -239,6 +249,12 @@ void Statement::execute(const QVector<QVariant>& values) {
 
 Rows Statement::fetchAll() {
   requireDbThread("Statement::fetchAll");
+  // A statement kept across a change of its tables is prepared again by the server, and its
+  // columns may have changed with it.
+  if (mysql_stmt_field_count(stmt_.get()) != unsigned(columns_.size())) {
+    columns_.clear();
+    readColumns();
+  }
   Rows out;
   out.columns = columns_;
   if (columns_.isEmpty()) return out;
@@ -246,8 +262,10 @@ Rows Statement::fetchAll() {
   MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_.get());
   const MYSQL_FIELD* f = mysql_fetch_fields(meta);
   const int n = columns_.size();
-  std::vector<MYSQL_BIND> binds(static_cast<size_t>(n));
-  std::vector<Slot> cells(static_cast<size_t>(n));
+  std::vector<MYSQL_BIND>& binds = buffers_->results;
+  std::vector<Slot>& cells = buffers_->resultCells;
+  binds.assign(static_cast<size_t>(n), MYSQL_BIND{});
+  cells.assign(static_cast<size_t>(n), Slot{});
   for (int i = 0; i < n; ++i) bindResult(binds[size_t(i)], cells[size_t(i)], columns_[i], f[i].max_length);
   mysql_free_result(meta);
   if (mysql_stmt_bind_result(stmt_.get(), binds.data()) != 0) fail();
@@ -266,5 +284,32 @@ Rows Statement::fetchAll() {
 
 qint64 Statement::affectedRows() const { return qint64(mysql_stmt_affected_rows(stmt_.get())); }
 quint64 Statement::insertId() const { return mysql_stmt_insert_id(stmt_.get()); }
+
+Statement& StatementCache::get(st_mysql* mysql, const QString& sql) {
+  if (auto found = bySql_.constFind(sql); found != bySql_.constEnd()) {
+    entries_.splice(entries_.begin(), entries_, *found);
+    return *entries_.front().statement;
+  }
+  auto statement = std::make_unique<Statement>(mysql, sql);
+  entries_.push_front(Entry{sql, std::move(statement)});
+  bySql_.insert(sql, entries_.begin());
+  if (entries_.size() > size_t(Capacity)) {
+    bySql_.remove(entries_.back().sql);
+    entries_.pop_back();
+  }
+  return *entries_.front().statement;
+}
+
+void StatementCache::drop(const QString& sql) {
+  if (auto found = bySql_.find(sql); found != bySql_.end()) {
+    entries_.erase(*found);
+    bySql_.erase(found);
+  }
+}
+
+void StatementCache::clear() {
+  bySql_.clear();
+  entries_.clear();
+}
 
 }  // namespace vd

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QVariant>
 #include <QVector>
+#include <QHash>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,7 @@ namespace vd {
 class Statement {
  public:
   Statement(st_mysql* mysql, const QString& sqlWithMarkers);
+  ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -34,8 +37,33 @@ class Statement {
   struct Closer {
     void operator()(st_mysql_stmt* s) const;
   };
+  // The library keeps pointers to the bound storage from one execution to the next: it lives as
+  // long as the statement. Declared before stmt_, so that the statement is closed first.
+  struct Buffers;
+  std::unique_ptr<Buffers> buffers_;
   std::unique_ptr<st_mysql_stmt, Closer> stmt_;
   QList<Column> columns_;
+};
+
+// The statements one connection has prepared, kept by their text: a data set read again sends
+// only its execution. The least recently used go first once the cache is full. Lives on the
+// database thread, with the connection it belongs to.
+class StatementCache {
+ public:
+  // The statement of that text, prepared at its first use; a refused prepare is not kept.
+  Statement& get(st_mysql* mysql, const QString& sql);
+  // A statement whose execution failed is closed, so that nothing of it lingers.
+  void drop(const QString& sql);
+  void clear();
+
+ private:
+  static constexpr int Capacity = 64;
+  struct Entry {
+    QString sql;
+    std::unique_ptr<Statement> statement;
+  };
+  std::list<Entry> entries_;  // most recently used first
+  QHash<QString, std::list<Entry>::iterator> bySql_;
 };
 
 // Kind of a column from the server's description.

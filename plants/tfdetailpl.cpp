@@ -270,7 +270,8 @@ void TfDetailPl::Button1Click() { pBdDemo->Button1Click(); }
 // ---- refresh and control states ----
 
 void TfDetailPl::MajDonnees() {
-  if (q_->isOpen()) {
+  const bool opening = !q_->isOpen();
+  if (!opening) {
     if (q_->qPlante.state() == DataSetState::Browse) {
       const Bookmark mark = q_->qPlante.bookmark();
       for (Query* q : {&q_->qFamille, &q_->qGenre, &q_->qSGenre, &q_->qPlante, &q_->qProduct}) q->refresh();
@@ -279,8 +280,11 @@ void TfDetailPl::MajDonnees() {
   } else {
     q_->openAll();
   }
+  readAtStatement_ = ctx_.data->connection().statementCount();
   cReposChange();
-  cNumFichChange();
+  // Just opened, the image detail holds the plant's pictures already.
+  if (opening) showPlant(true);
+  else cNumFichChange();
   pictureReloadBlock_ = false;
 }
 
@@ -467,7 +471,8 @@ void TfDetailPl::FormActivate() {
       p.setValue("idprod", nav.IdProdNouveau);
     }
   } else if (nav.IdPlanteCible == 0) {
-    MajDonnees();
+    // The sheet opened a moment ago has read everything: read again unless a statement went since.
+    if (!firstActivation_ || ctx_.data->connection().statementCount() != readAtStatement_) MajDonnees();
     revealNewCollection();
   }
   makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);

@@ -237,4 +237,7 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   bool activatedOnce_ = false;
   bool pictureReloadBlock_ = false;
   int shownPlant_ = -1;
+  // Statements the connection had sent when the sheet last read every data set: while none has
+  // been sent since, the database still holds what the sheet shows.
+  quint64 readAtStatement_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "datatreemodel.h"
 
 #include <QMimeData>
+#include <optional>
 
 #include "dataset.h"
 #include "fieldlink.h"
@@ -78,7 +79,9 @@ void DataTreeModel::levelMoved(int level) {
   {
     Busy b(busy_);
     for (int k = level + 1; k < levels_.size(); ++k) resync(k);
-    dropStaleBranches(root_, -1);
+    QList<const Node*> path;
+    for (int k = 0; k < levels_.size(); ++k) path << pathNode(k);
+    dropStaleBranches(root_, -1, path);
   }
   emit synced();
 }
@@ -94,16 +97,12 @@ void DataTreeModel::unload(Node* node) {
   emit branchUnloaded(indexOf(node));
 }
 
-void DataTreeModel::dropStaleBranches(Node* node, int level) {
-  const Node* onPath = level + 1 < levels_.size() ? pathNode(level + 1) : nullptr;
+void DataTreeModel::dropStaleBranches(Node* node, int level, const QList<const Node*>& path) {
+  const Node* onPath = path.value(level + 1);
   for (Node* child : std::as_const(node->children)) {
-    if (child == onPath || (child->children.isEmpty() && !child->loaded)) {
-      dropStaleBranches(child, level + 1);
-    } else if (child->readAt < refreshes_) {
-      unload(child);
-    } else {
-      dropStaleBranches(child, level + 1);
-    }
+    const bool neverOpened = child->children.isEmpty() && !child->loaded;
+    if (child != onPath && !neverOpened && child->readAt < refreshes_) unload(child);
+    else if (!child->children.isEmpty()) dropStaleBranches(child, level + 1, path);
   }
 }
 
@@ -313,6 +312,31 @@ QVariant DataTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole: return look(n, false).colour;
     case SelectedForegroundRole: return look(n, true).colour;
     default: return {};
+  }
+}
+
+void DataTreeModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+  const Node* n = nodeOf(index);
+  std::optional<TreeNodeLook> plain, selected;
+  for (QModelRoleData& d : roleDataSpan) {
+    if (!n) {
+      d.clearData();
+      continue;
+    }
+    switch (d.role()) {
+      case Qt::DisplayRole: case Qt::ToolTipRole: case Qt::FontRole: case Qt::ForegroundRole:
+        if (!plain) plain = look(n, false);
+        if (d.role() == Qt::FontRole) d.setData(plain->font);
+        else if (d.role() == Qt::ForegroundRole) d.setData(plain->colour);
+        else d.setData(plain->text);
+        break;
+      case SelectedForegroundRole:
+        if (!selected) selected = look(n, true);
+        d.setData(selected->colour);
+        break;
+      default:
+        d.clearData();
+    }
   }
 }
 

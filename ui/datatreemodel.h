@@ -53,6 +53,8 @@ class DataTreeModel : public QAbstractItemModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   bool hasChildren(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // A node is drawn from one look, whatever roles the view asks for at once.
+  void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   QStringList mimeTypes() const override;
   QMimeData* mimeData(const QModelIndexList& indexes) const override;
@@ -92,7 +94,7 @@ class DataTreeModel : public QAbstractItemModel {
   void levelMoved(int level);
   // Branches off the current path read before the last refresh cannot be vouched for: they are
   // closed and read again when opened.
-  void dropStaleBranches(Node* node, int level);
+  void dropStaleBranches(Node* node, int level, const QList<const Node*>& path);
   void unload(Node* node);
   // True when the level's nodes changed (rows added, removed, moved or with new values).
   bool resync(int level);

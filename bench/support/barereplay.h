@@ -31,14 +31,18 @@ class Capture {
         " ENGINE=CSV CHARACTER SET utf8mb3");
     db_.execText("SET GLOBAL log_output = 'TABLE'");
   }
+  // The log is not emptied between captures: a statement that changes a table would make the
+  // program's connection put away the statements it keeps prepared, which the window never does
+  // while it is used. What the log held before start() is skipped instead.
   void start() {
-    db_.execText("TRUNCATE TABLE mysql.general_log");
+    logged_ = db_.scalar("SELECT COUNT(*) FROM mysql.general_log").toLongLong();
     db_.execText("SET GLOBAL general_log = 1");
   }
   QStringList stop() {
     db_.execText("SET GLOBAL general_log = 0");
     QStringList out;
-    for (const vd::Row& r : db_.query("SELECT command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log").rows) {
+    const vd::Rows log = db_.query("SELECT command_type, CONVERT(argument USING utf8mb4) FROM mysql.general_log");
+    for (const vd::Row& r : log.rows.mid(qsizetype(logged_))) {
       const QString kind = r[0].toString(), text = r[1].toString();
       // The log's own switches are not the program's work.
       if (text.contains("general_log", Qt::CaseInsensitive)) continue;
@@ -50,6 +54,7 @@ class Capture {
 
  private:
   vd::Connection& db_;
+  qlonglong logged_ = 0;
 };
 
 // A worker thread with its own connection to the embedded server already started in the process.

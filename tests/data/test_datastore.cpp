@@ -149,6 +149,35 @@ class TestDataStore : public QObject {
     QCOMPARE(db().scalar("SELECT 1").toInt(), 1);
   }
 
+  // Statements are kept prepared by their text: what they read stays what the database holds
+  // now, after a change of the table's columns and after another database became current, and
+  // the handles they hold stay bounded however many texts are sent.
+  void keptStatementsReadWhatTheDatabaseHoldsNow() {
+    const QString sql = "SELECT * FROM kept WHERE id >= :id";
+    db().execText("CREATE TABLE kept (id INT PRIMARY KEY, a VARCHAR(10))");
+    db().exec("INSERT INTO kept VALUES (1, 'un')");
+    QCOMPARE(db().query(sql, {{"id", 0}}).rows.size(), 1);
+    db().exec("INSERT INTO kept VALUES (2, 'deux')");
+    vd::Rows r = db().query(sql, {{"id", 0}});
+    QCOMPARE(r.rows.size(), 2);
+    QCOMPARE(r.rows[1][1].toString(), QString("deux"));
+    db().execText("ALTER TABLE kept ADD COLUMN b INT DEFAULT 7");
+    r = db().query(sql, {{"id", 2}});
+    QCOMPARE(r.columns.size(), 3);
+    QCOMPARE(r.rows.value(0).value(2).toInt(), 7);
+    db().execText("CREATE DATABASE IF NOT EXISTS autre");
+    db().useDatabase("autre");
+    db().execText("CREATE TABLE kept (id INT PRIMARY KEY, a VARCHAR(10))");
+    QCOMPARE(db().query(sql, {{"id", 0}}).rows.size(), 0);
+    db().useDatabase("plantes");
+    QCOMPARE(db().query(sql, {{"id", 0}}).rows.size(), 2);
+    db().execText("DROP DATABASE autre");
+    db().execText("DROP TABLE kept");
+    QVERIFY_THROWS_EXCEPTION(vd::DbError, db().query(sql, {{"id", 0}}));
+    for (int i = 0; i < 300; ++i) QCOMPARE(db().scalar(QString("SELECT %1 + :n").arg(i), {{"n", 1}}).toInt(), i + 1);
+    QVERIFY(openStatements() <= 100);
+  }
+
   void missingParameterIsRefused() {
     QVERIFY_THROWS_EXCEPTION(vd::DbError, db().query("SELECT * FROM plante WHERE idplante = :id"));
   }
