@@ -1,53 +1,26 @@
 #pragma once
-// A new database in a temporary program directory, with short ways to fill and read it.
+// A new database in a temporary program directory, with short ways to fill and read it, and to
+// make the server refuse a change.
+#include <QMap>
 #include <QtTest>
-#include <memory>
 
-#include "tdata.h"
-#include "testservices.h"
+#include "collectiondb.h"
 
 namespace vd::test {
 
-class RecordsDb {
+class RecordsDb : public CollectionDb {
  public:
-  TempProgramDir dir;
-  TestServices ts;
-  Settings settings;
-  std::unique_ptr<TData> data;
-
-  void open() {
-    settings.DirAppli = dir.path();
-    settings.DirData = "data/";
-    data = std::make_unique<TData>(settings, ts.services);
-    data->Connect();
-  }
-
-  Connection& db() { return data->connection(); }
+  // No window stands behind these tests.
+  void open() { connect(nullptr); }
 
   // Back to the rows of a new database.
   void reset() {
-    for (const char* t : {"famille", "genre", "sousgenre", "plante", "synonyme", "image", "floraison", "rempotage",
-                          "histo", "calendrier"})
-      db().execText(QStringLiteral("delete from %1").arg(t));
+    emptyTables({"famille", "genre", "sousgenre", "plante", "synonyme", "image", "floraison", "rempotage", "histo",
+                 "calendrier"});
     db().execText("delete from product where idprod > 4");
     db().execText("delete from libculture where idlibcult > 26");
     db().execText("delete from catculture where idcatcult > 8");
     ts.dialogs.clear();
-  }
-
-  int insert(const QString& table, const Params& values) {
-    QStringList names, markers;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-      names << it.key();
-      markers << ":" + it.key();
-    }
-    db().exec("insert into " + table + " (" + names.join(", ") + ") values (" + markers.join(", ") + ")", values);
-    return int(db().lastInsertId());
-  }
-
-  int count(const QString& table, const QString& where = QString(), const Params& params = {}) {
-    return db().scalar("select count(*) from " + table + (where.isEmpty() ? QString() : " where " + where), params)
-        .toInt();
   }
 
   QVariant value(const QString& sql, const Params& params = {}) { return db().scalar(sql, params); }

@@ -8,22 +8,15 @@
 
 #include "query.h"
 #include "recordsdb.h"
-#include "settings.h"
-#include "shell.h"
 
 namespace vd::test {
 
 struct PlantFixture {
   RecordsDb t;
-  Navigation nav;
-  AppContext ctx;
   int fam = 0, gen = 0, sg = 0, plant = 0;
   std::unique_ptr<Query> qPlante, qRempot, qHisto, qFloraison, qImage, qSynonyme;
 
-  void open() {
-    t.open();
-    ctx = AppContext{&t.settings, &t.ts.services, t.data.get(), nullptr, &nav};
-  }
+  void open() { t.open(); }
 
   // A plant "Paphiopedilum insigne", copy 2, with the given repotting interval.
   void reset(int intrempot = 0) {

@@ -15,7 +15,7 @@ class TestHistorique : public QObject {
   std::unique_ptr<vd::Historique> page_;
 
   void makePage() {
-    page_ = std::make_unique<vd::Historique>(f_.ctx, *f_.qRempot, *f_.qHisto, *f_.qFloraison,
+    page_ = std::make_unique<vd::Historique>(f_.t.ctx, *f_.qRempot, *f_.qHisto, *f_.qFloraison,
                                              [this] { return vd::plantInfo(*f_.qPlante, "Paphiopedilum"); });
     page_->resize(900, 700);
   }

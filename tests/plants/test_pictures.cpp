@@ -58,7 +58,7 @@ class TestPictures : public QObject {
     QDir(photos()).removeRecursively();
     QDir().mkpath(photos());
     f_.reset();
-    strip_ = std::make_unique<vd::PlantPictures>(f_.ctx, *f_.qImage, [this] { return f_.plant; },
+    strip_ = std::make_unique<vd::PlantPictures>(f_.t.ctx, *f_.qImage, [this] { return f_.plant; },
                                                  [] { return QString("Paphiopedilum insigne "); });
   }
   void cleanup() {

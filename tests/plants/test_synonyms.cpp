@@ -57,7 +57,7 @@ class TestSynonyms : public QObject {
     qSynonyme_->setMaster(f_.qPlante.get());
     qSynonyme_->setIndexFieldNames("nom");
     qSynonyme_->open();
-    list_ = std::make_unique<vd::Synonymes>(f_.ctx, *qSynonyme_, [this] {
+    list_ = std::make_unique<vd::Synonymes>(f_.t.ctx, *qSynonyme_, [this] {
       return vd::PlantIds{f_.fam, f_.gen, f_.sg, f_.plant};
     });
   }

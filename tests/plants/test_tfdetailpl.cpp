@@ -280,13 +280,17 @@ class TestTfDetailPl : public QObject {
     const QString table = grid == "lRempot" ? "rempotage" : grid == "lHisto" ? "histo" : "floraison";
     QCOMPARE(f.value("select " + field + " from " + table).toDate(), QDate(2024, 2, 28));
     // What the screen shows of the row header is what it would draw afresh: no "*" left.
+    // The repaint is queued: on a slow run it lands later, so wait for it rather than a fixed time.
     QHeaderView* header = g->verticalHeader();
-    QTest::qWait(50);
     const QRect area(header->mapTo(g->window(), QPoint(0, 0)), header->size());
-    const QImage onScreen =
-        g->screen()->grabWindow(g->window()->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
-    QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32),
-             header->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    auto onScreen = [&] {
+      return g->screen()
+          ->grabWindow(g->window()->winId(), area.x(), area.y(), area.width(), area.height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage drawn = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTRY_COMPARE(onScreen(), drawn);
   }
 
   void copyNumbersFollowTheName() {
