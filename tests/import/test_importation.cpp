@@ -304,6 +304,34 @@ class TestImportation : public QObject {
     QCOMPARE(a.lignes[1].raison, "Même plante que la ligne 2");
   }
 
+  // Copy numbers given or not, against the collection's own (alba is there up to copy 2) and the
+  // rows above: each row's number, "déjà là" or its refusal.
+  void copiesNumberedAcrossRows_data() {
+    QTest::addColumn<QList<QStringList>>("lignes");  // species, copy number
+    QTest::addColumn<QStringList>("attendus");
+    QTest::newRow("unnumbered after the collection's") << QList<QStringList>{{"alba", ""}, {"alba", ""}}
+                                                      << QStringList{"3", "4"};
+    QTest::newRow("unnumbered after a number given above") << QList<QStringList>{{"alba", "7"}, {"alba", ""}}
+                                                           << QStringList{"7", "8"};
+    QTest::newRow("given number taken by an unnumbered row") << QList<QStringList>{{"alba", ""}, {"alba", "3"}}
+                                                             << QStringList{"3", "Même plante que la ligne 2"};
+    QTest::newRow("collection's copy, then numbered on") << QList<QStringList>{{"alba", "1"}, {"alba", ""}, {"ALBA", "1"}}
+                                                         << QStringList{"déjà là", "3", "Même plante que la ligne 2"};
+    QTest::newRow("another name starts at 1") << QList<QStringList>{{"alba", ""}, {"skinneri", ""}, {"skinneri", "3"}, {"skinneri", ""}}
+                                              << QStringList{"3", "1", "3", "4"};
+  }
+  void copiesNumberedAcrossRows() {
+    QFETCH(QList<QStringList>, lignes);
+    QFETCH(QStringList, attendus);
+    QList<QStringList> table{{"Famille", "Genre", "Sous-genre", "Espèce", "N° plante"}};
+    for (const QStringList& l : lignes) table << QStringList{"Orchidaceae", "Cattleya", "Botanique", l[0], l[1]};
+    const Apercu a = apercuDe(vd::test::tableauDeTextes(table));
+    QStringList vus;
+    for (const LigneImport& l : a.lignes)
+      vus << (l.verdict == Verdict::Refusee ? l.raison : l.verdict == Verdict::Existante ? "déjà là" : QString::number(l.numpl));
+    QCOMPARE(vus, attendus);
+  }
+
   // A plant stored by someone else between the preview and the import: the server refuses the
   // row, and the rows before it go as well.
   void failureRollsBackAndNamesTheRow() {
