@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "dbthread.h"
 #include "historique_ops.h"
+#include "plantsave.h"
 #include "services.h"
 #include "tdata.h"
 
@@ -115,25 +116,30 @@ private:
         return p;
     }
 
-    // A new plant as the sheet's save stores it: checked names, its copy number, the row
-    // cleaned, and its own name among its synonyms.
+    // A new plant through the sheet's own save: its checks, and the row with its own name among
+    // its synonyms stored as one step; then its last repotting.
     int creer(const LigneImport &l)
     {
         const Niveaux n = niveaux(l);
+        PlantRow row{0, n.famille, n.genre, n.sousGenre, l.type, l.espece,
+                     l.variete.isEmpty() ? QVariant() : QVariant(l.variete), l.numpl};
+        if (const auto refus = checkPlantRow(row))
+            throw DbError(refus->message);
         Params p = valeurs(l);
-        p.insert("idfamille", n.famille);
-        p.insert("idgenre", n.genre);
-        p.insert("idsgenre", n.sousGenre);
-        p.insert("esp", l.espece);
-        p.insert("var", l.variete.isEmpty() ? QVariant() : QVariant(l.variete));
-        p.insert("numpl", l.numpl);
-        p.insert("typ", l.type);
-        if (p.value("stk").isNull())
-            p.insert("stk", 1);
-        const QStringList colonnes = p.keys();
-        db_.exec("insert into plante (" + colonnes.join(", ") + ") values (:" + colonnes.join(", :") + ")", p);
-        const int idplante = int(db_.lastInsertId());
-        requis(data_.AjoutSynonyme(n.famille, n.genre, n.sousGenre, idplante, l.espece, l.variete, true), data_);
+        const int idplante = storePlant(data_, row, [&](const PlantRow &r) {
+            p.insert("idfamille", r.idfamille);
+            p.insert("idgenre", r.idgenre);
+            p.insert("idsgenre", r.idsgenre);
+            p.insert("esp", r.esp);
+            p.insert("var", r.var);
+            p.insert("numpl", r.numpl);
+            p.insert("typ", r.typ);
+            if (p.value("stk").isNull())
+                p.insert("stk", 1);
+            const QStringList colonnes = p.keys();
+            db_.exec("insert into plante (" + colonnes.join(", ") + ") values (:" + colonnes.join(", :") + ")", p);
+            return int(db_.lastInsertId());
+        });
         rempotage(l, idplante, p.value("intrempot").toInt());
         return idplante;
     }

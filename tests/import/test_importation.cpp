@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include "importdb.h"
+#include "plantsave.h"
 
 using namespace vd;
 using namespace vd::import;
@@ -345,6 +346,60 @@ class TestImportation : public QObject {
     QVERIFY2(b.erreur.contains("lib_esp"), qPrintable(b.erreur));
     QCOMPARE(f.count("plante"), plantes);
     QCOMPARE(f.count("libculture"), libelles);
+    QVERIFY(!f.db().inTransaction());
+  }
+
+  // The sheet's save run inside a caller's transaction, as the import runs it: a plant row or
+  // its own-name synonym refused takes back only the plant; the caller's work before it stands
+  // until the caller decides. An import with the synonym refused stores nothing and names the row.
+  void plantSaveJoinsTheCallersTransaction_data() {
+    QTest::addColumn<QString>("refusee");  // the table whose inserts are refused, or none
+    QTest::newRow("stored") << QString();
+    QTest::newRow("plant row refused") << "plante";
+    QTest::newRow("synonym refused") << "synonyme";
+  }
+  void plantSaveJoinsTheCallersTransaction() {
+    QFETCH(QString, refusee);
+    const int plantes = f.count("plante"), synonymes = f.count("synonyme"), familles = f.count("famille");
+    // Triggers are made and dropped outside the transaction: the server commits around them.
+    if (!refusee.isEmpty())
+      f.db().execText("create trigger vd_refus before insert on " + refusee +
+                      " for each row signal sqlstate '45000' set message_text = 'refusé'");
+    const auto sansTrigger = qScopeGuard([&] {
+      if (!refusee.isEmpty()) f.db().execText("drop trigger if exists vd_refus");
+    });
+    f.db().startTransaction();
+    f.db().execText("insert into famille (lib_fam) values ('Araceae')");
+    PlantRow row{0, f.ids.orchid, f.ids.cattleya, f.ids.botanique, "B", "Nova", {}, 1};
+    QVERIFY(!checkPlantRow(row));
+    QCOMPARE(row.esp, "nova");
+    QString erreur;
+    try {
+      storePlant(*f.data, row, [&](const PlantRow& r) {
+        f.db().exec("insert into plante (idfamille, idgenre, idsgenre, esp, numpl, typ, stk)"
+                    " values (:f, :g, :s, :e, :n, :t, 1)",
+                    {{"f", r.idfamille}, {"g", r.idgenre}, {"s", r.idsgenre}, {"e", r.esp}, {"n", r.numpl}, {"t", r.typ}});
+        return int(f.db().lastInsertId());
+      });
+    } catch (const DbError& e) {
+      erreur = e.message();
+    }
+    QVERIFY(f.db().inTransaction());
+    QCOMPARE(erreur, refusee.isEmpty() ? QString() : "refusé");
+    QCOMPARE(f.count("plante"), plantes + (refusee.isEmpty() ? 1 : 0));
+    QCOMPARE(f.count("synonyme"), synonymes + (refusee.isEmpty() ? 1 : 0));
+    QCOMPARE(f.count("famille"), familles + 1);
+    f.db().rollback();
+    QCOMPARE(f.count("famille"), familles);
+
+    if (refusee.isEmpty()) return;
+    const Apercu a = apercuDe(vd::test::tableauDeTextes(
+        {{"Famille", "Genre", "Espèce"}, {"Orchidaceae", "Cattleya", "nova"}, {"Araceae", "Anthurium", "warocqueanum"}}));
+    const Bilan b = importer(*f.data, a);
+    QCOMPARE(b.erreur, "Ligne 2 : refusé");
+    QCOMPARE(f.count("plante"), plantes);
+    QCOMPARE(f.count("synonyme"), synonymes);
+    QCOMPARE(f.count("famille"), familles);
     QVERIFY(!f.db().inTransaction());
   }
 
