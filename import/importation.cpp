@@ -147,20 +147,37 @@ private:
     void mettreAJour(const LigneImport &l)
     {
         Params p = valeurs(l);
-        if (typeMappe_)
-            p.insert("typ", l.type);
-        if (!p.isEmpty()) {
-            QStringList affectations;
-            for (auto it = p.cbegin(); it != p.cend(); ++it)
-                affectations << it.key() + " = :" + it.key();
-            p.insert("idplante_maj", l.idplante);
-            db_.exec("update plante set " + affectations.join(", ") + " where idplante = :idplante_maj", p);
+        if (typeMappe_) {
+            // A type given decides how the species is written: stored as the sheet stores a
+            // plant whose type changed, its own-name synonym with it.
+            const Niveaux n = niveaux(l);
+            PlantRow row{l.idplante, n.famille, n.genre, n.sousGenre, l.type, l.espece,
+                         l.variete.isEmpty() ? QVariant() : QVariant(l.variete), l.numpl};
+            if (const auto refus = checkPlantRow(row))
+                throw DbError(refus->message);
+            storePlant(data_, row, [&](const PlantRow &r) {
+                p.insert("typ", r.typ);
+                p.insert("esp", r.esp);
+                modifier(p, r.idplante);
+                return r.idplante;
+            });
+        } else if (!p.isEmpty()) {
+            modifier(p, l.idplante);
         }
         const bool connu = l.drempot.isValid()
                            && !db_.scalar("select idrempot from rempotage where idplante = :id and drempot = :d",
                                           {{"id", l.idplante}, {"d", l.drempot}}).isNull();
         if (!connu)
             rempotage(l, l.idplante, p.value("intrempot").toInt());
+    }
+
+    void modifier(Params p, int idplante)
+    {
+        QStringList affectations;
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            affectations << it.key() + " = :" + it.key();
+        p.insert("idplante_maj", idplante);
+        db_.exec("update plante set " + affectations.join(", ") + " where idplante = :idplante_maj", p);
     }
 
     // The last repotting with its calendar entries, as the repotting grid stores one.

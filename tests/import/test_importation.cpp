@@ -178,6 +178,22 @@ class TestImportation : public QObject {
     QCOMPARE(r.rows[0][2].toString(), "alba");
   }
 
+  // A type given to a plant already there is stored as the sheet stores it: the species written
+  // as the new type wants it, in the plant and in its own-name synonym.
+  void updatedTypeRewritesTheSpecies() {
+    const Tableau t = uneLigne({"Famille", "Genre", "Sous-genre", "Espèce", "N° plante", "Type"},
+                               {"Orchidaceae", "Cattleya", "Botanique", "alba", "1", "Hybride"});
+    const Apercu a = apercuDe(t, {.creerManquants = true, .mettreAJour = true});
+    QCOMPARE(a.lignes[0].verdict, Verdict::Existante);
+    const Bilan b = importer(*f.data, a);
+    QVERIFY2(b.reussi(), qPrintable(b.erreur));
+    const auto r = f.db().query("select typ, esp from plante where idplante = :id", {{"id", f.ids.alba}});
+    QCOMPARE(r.rows[0][0].toString(), "H");
+    QCOMPARE(r.rows[0][1].toString(), "Alba");
+    QCOMPARE(f.db().scalar("select esp from synonyme where idplante = :id and act = 1", {{"id", f.ids.alba}}).toString(),
+             "Alba");
+  }
+
   // Names written as the sheet writes them; missing levels made with them; copies numbered on.
   void newPlantsFollowTheSheetsRules() {
     const Tableau t = vd::test::tableauDeTextes(
