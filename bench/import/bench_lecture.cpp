@@ -3,7 +3,7 @@
 // without typing any cell:
 //   - .xlsx: libzip inflating the shared strings, the styles and the sheet into QXmlStreamReader,
 //     every cell kept as its text;
-//   - .ods: libzip inflating the sheet's XML into QXmlStreamReader, every token read;
+//   - .ods: libzip inflating the sheet's XML into QXmlStreamReader, every cell kept as its text;
 //   - .xls: FreeXL opening the workbook and fetching every cell's value;
 //   - .csv: QFile reading the bytes, decoded from UTF-8 and split into lines and fields with
 //     their quotes, every field kept as its text.
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
         };
         QList<Mesure> mesures{
             {"xlsx", xlsx, [&] { return cellulesXlsx(xlsx); }, {}, {}},
-            {"ods", ods, [&] { return jetons(ods, "content.xml"); }, {}, {}},
+            {"ods", ods, [&] { return cellulesOds(ods); }, {}, {}},
             {"xls", xls, [&] { return cellulesXls(xls); }, {}, {}},
             {"csv", csv, [&] { return champsCsv(csv); }, {}, {}}};
         for (int run = 0; run < tailles.runs; ++run) {

@@ -33,22 +33,6 @@ private:
     zip_file_t *f_;
 };
 
-inline qint64 jetons(const QString &chemin, const char *partie)
-{
-    zip_t *z = zip_open(QFile::encodeName(chemin).constData(), ZIP_RDONLY, nullptr);
-    qint64 n = 0;
-    {
-        Entree e(z, partie);
-        QXmlStreamReader xml(&e);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            ++n;
-        }
-    }
-    zip_discard(z);
-    return n;
-}
-
 // Rows of cell texts, as a bare reader that keeps every cell would hold them.
 using Cellules = QList<QStringList>;
 
@@ -122,6 +106,54 @@ inline qint64 cellulesXlsx(const QString &chemin, Cellules *sortie = nullptr)
                 const qsizetype i = partage ? v.toLongLong() : -1;
                 lignes.last().append(i >= 0 && i < partages.size() ? partages[i] : v);
                 ++n;
+            }
+        }
+    }
+    zip_discard(z);
+    if (sortie)
+        *sortie = std::move(lignes);
+    return n;
+}
+
+// Every cell of the first sheet of an .ods's content.xml, kept as its text: the typed value
+// from its attribute (a number, a date), else the text of its paragraphs.
+inline qint64 cellulesOds(const QString &chemin, Cellules *sortie = nullptr)
+{
+    using namespace Qt::Literals::StringLiterals;
+    zip_t *z = zip_open(QFile::encodeName(chemin).constData(), ZIP_RDONLY, nullptr);
+    Cellules lignes;
+    qint64 n = 0;
+    {
+        Entree e(z, "content.xml");
+        QXmlStreamReader xml(&e);
+        bool texte = false;
+        while (!xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (xml.name() == u"table-row") {
+                    lignes.append(QStringList());
+                } else if (xml.name() == u"table-cell" && !lignes.isEmpty()) {
+                    const auto a = xml.attributes();
+                    const auto type = a.value("office:value-type"_L1);
+                    texte = type == u"string";
+                    if (type == u"float")
+                        lignes.last().append(a.value("office:value"_L1).toString());
+                    else if (type == u"date")
+                        lignes.last().append(a.value("office:date-value"_L1).toString());
+                    else if (texte)
+                        lignes.last().append(QString());
+                    n += !type.isEmpty();
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                if (xml.name() == u"table-cell")
+                    texte = false;
+                break;
+            case QXmlStreamReader::Characters:
+                if (texte)
+                    lignes.last().last() += xml.text();
+                break;
+            default: break;
             }
         }
     }
