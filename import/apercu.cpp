@@ -434,6 +434,10 @@ public:
         for (const Cellule &c : tableau.lignes.value(0))
             titres_ << texteCellule(c);
         lectures_ = lectures(correspondance, ref);
+        for (const DefChamp &d : champs())
+            valeursParLigne_ += enValeurs(d) && lectures_[int(d.champ)].colonne >= 0;
+        // Most rows name a plant of their own.
+        noms_.reserve(tableau.lignes.size());
     }
 
     Apercu resultat()
@@ -519,11 +523,9 @@ private:
 
     void remplir(LecteurLigne &lu, LigneImport &r)
     {
-        r.valeurs.reserve(correspondance_.size());
+        r.valeurs.reserve(valeursParLigne_);
         for (const DefChamp &d : champs()) {
-            if (d.nature == Nature::Nom || d.nature == Nature::Type || d.champ == Champ::NumPl)
-                continue;
-            if (lectures_[int(d.champ)].colonne < 0)
+            if (!enValeurs(d) || lectures_[int(d.champ)].colonne < 0)
                 continue;
             const Conversion v = lu.valeur(d.champ);
             if (!v.refus.isEmpty())
@@ -552,6 +554,12 @@ private:
                 r.valeurs.append({colonne, v.valeur});
             }
         }
+    }
+
+    // The fields read into a row's values: all but its names, type and copy number.
+    static bool enValeurs(const DefChamp &d)
+    {
+        return d.nature != Nature::Nom && d.nature != Nature::Type && d.champ != Champ::NumPl;
     }
 
     void libelle(LecteurLigne &lu, LigneImport &r, const DefChamp &d, const QString &texte)
@@ -640,6 +648,7 @@ private:
     const OptionsApercu &options_;
     QStringList titres_;
     Lectures lectures_;
+    qsizetype valeursParLigne_ = 0;
     QHash<NomsNiveaux, Niveaux> niveaux_;
     QHash<QString, Exemplaires> noms_; // family|genus|subgenus|species|variety -> its copies
     QHash<QString, bool> libellesConnus_[int(Champ::ObsRempot) + 1];
