@@ -56,13 +56,23 @@ bool latin1Tient(QChar c)
     return extras.contains(c);
 }
 
-// The first character of the text that a column of that character set cannot hold.
-std::optional<QChar> intenable(const QString &texte, const QString &jeu)
+// What a column's character set holds, told once per column rather than per character.
+enum class Jeu { Tout, Latin1, SansSubstitut };
+
+Jeu jeuDe(const QString &nom)
 {
-    if (jeu.startsWith(QLatin1String("utf8mb4")) || jeu.isEmpty())
+    if (nom.isEmpty() || nom.startsWith(QLatin1String("utf8mb4")))
+        return Jeu::Tout;
+    return nom == QLatin1String("latin1") ? Jeu::Latin1 : Jeu::SansSubstitut;
+}
+
+// The first character of the text that a column of that character set cannot hold.
+std::optional<QChar> intenable(const QString &texte, Jeu jeu)
+{
+    if (jeu == Jeu::Tout)
         return std::nullopt;
     for (const QChar c : texte) {
-        const bool tient = jeu == QLatin1String("latin1") ? latin1Tient(c) : !c.isSurrogate();
+        const bool tient = jeu == Jeu::Latin1 ? latin1Tient(c) : !c.isSurrogate();
         if (!tient)
             return c;
     }
@@ -202,7 +212,7 @@ struct Lecture {
     const DefChamp *def = nullptr;
     int colonne = -1;
     int taille = 0;
-    QString jeu;
+    Jeu jeu = Jeu::Tout;
 };
 using Lectures = QList<Lecture>;
 
@@ -218,7 +228,7 @@ Lectures lectures(const QList<Champ> &correspondance, const Referentiel &ref)
                                     ? QStringLiteral("libculture.libcult")
                                     : QString::fromLatin1(d.table) + '.' + QString::fromLatin1(d.colonne);
         x.taille = ref.tailles.value(colonne);
-        x.jeu = ref.jeux.value(colonne);
+        x.jeu = jeuDe(ref.jeux.value(colonne));
     }
     return l;
 }
@@ -384,6 +394,38 @@ QString typeLu(const QString &t)
     return {};
 }
 
+// The family, genus and subgenus of a row as written, and what the collection makes of them.
+struct NomsNiveaux {
+    QString famille, genre, sousGenre;
+    bool operator==(const NomsNiveaux &) const = default;
+};
+
+size_t qHash(const NomsNiveaux &n, size_t graine = 0)
+{
+    return qHashMulti(graine, n.famille, n.genre, n.sousGenre);
+}
+
+struct Niveaux {
+    QString cle; // the lowered names joined: the start of a plant's key
+    bool famille = false, genre = false, sousGenre = false; // the collection has them
+};
+
+// The copies of one name met so far: the highest number, the collection's own, and the file
+// row that gave each number.
+struct Exemplaires {
+    int numMax = 0, numCollection = 0;
+    int suivante = 0; // the first copy of the collection an unnumbered row may still stand for
+    QVarLengthArray<std::pair<int, int>, 1> lignes; // copy number, file row
+
+    int ligneDe(int numpl) const
+    {
+        for (const auto &[n, ligne] : lignes)
+            if (n == numpl)
+                return ligne;
+        return 0;
+    }
+};
+
 class Analyse {
 public:
     Analyse(const Tableau &tableau, const QList<Champ> &correspondance, const Referentiel &ref,
@@ -392,8 +434,11 @@ public:
     {
         for (const Cellule &c : tableau.lignes.value(0))
             titres_ << texteCellule(c);
-        numMax_ = ref.numMax;
         lectures_ = lectures(correspondance, ref);
+        for (const DefChamp &d : champs())
+            valeursParLigne_ += enValeurs(d) && lectures_[int(d.champ)].colonne >= 0;
+        // Most rows name a plant of their own.
+        noms_.reserve(tableau.lignes.size());
     }
 
     Apercu resultat()
@@ -479,11 +524,9 @@ private:
 
     void remplir(LecteurLigne &lu, LigneImport &r)
     {
-        r.valeurs.reserve(correspondance_.size());
+        r.valeurs.reserve(valeursParLigne_);
         for (const DefChamp &d : champs()) {
-            if (d.nature == Nature::Nom || d.nature == Nature::Type || d.champ == Champ::NumPl)
-                continue;
-            if (lectures_[int(d.champ)].colonne < 0)
+            if (!enValeurs(d) || lectures_[int(d.champ)].colonne < 0)
                 continue;
             const Conversion v = lu.valeur(d.champ);
             if (!v.refus.isEmpty())
@@ -514,6 +557,12 @@ private:
         }
     }
 
+    // The fields read into a row's values: all but its names, type and copy number.
+    static bool enValeurs(const DefChamp &d)
+    {
+        return d.nature != Nature::Nom && d.nature != Nature::Type && d.champ != Champ::NumPl;
+    }
+
     void libelle(LecteurLigne &lu, LigneImport &r, const DefChamp &d, const QString &texte)
     {
         r.libelles.append({colonneDe(d.champ), texte});
@@ -540,52 +589,71 @@ private:
     // New, already there or a second time in the file; the levels it needs.
     void situer(LecteurLigne &lu, LigneImport &r)
     {
-        const QString &f = famille_.bas(r.famille), &g = genre_.bas(r.genre), &s = sousGenre_.bas(r.sousGenre);
-        if (!ref_.familles.contains(f))
+        const Niveaux &n = niveaux(r);
+        if (!n.famille)
             manque(lu, manquants_.familles, r.famille, QStringLiteral("Famille %1 absente de la collection").arg(guillemets(r.famille)));
-        if (!ref_.genres.contains(cleDe({f, g})))
+        if (!n.genre)
             manque(lu, manquants_.genres, r.famille + " / " + r.genre,
                    QStringLiteral("Genre %1 absent de la collection").arg(guillemets(r.genre)));
-        if (!ref_.sousGenres.contains(cleDe({f, g, s})))
+        if (!n.sousGenre)
             manque(lu, manquants_.sousGenres, r.famille + " / " + r.genre + " / " + r.sousGenre,
                    QStringLiteral("Sous-genre %1 absent de la collection").arg(guillemets(r.sousGenre)));
         if (!lu.refus.isEmpty())
             return;
-        const QString nom = cleDe({f, g, s, bas(r.espece), bas(r.variete)});
+        const QString nom = cleDe({n.cle, bas(r.espece), bas(r.variete)});
+        const qsizetype avant = noms_.size();
+        Exemplaires &e = noms_[nom];
+        if (noms_.size() != avant)
+            e.numMax = e.numCollection = ref_.numMax.value(nom);
         if (r.numpl > 0) {
-            const QString plante = cleDe({nom, QString::number(r.numpl)});
-            if (const int vue = vues_.value(plante))
+            if (const int vue = e.ligneDe(r.numpl))
                 return lu.refuser(QStringLiteral("Même plante que la ligne %1").arg(vue));
-            vues_.insert(plante, r.ligne);
-            if (const int id = ref_.plantes.value(plante)) {
-                r.verdict = Verdict::Existante;
-                r.idplante = id;
-                return;
+            e.lignes.append({r.numpl, r.ligne});
+            // Only a number the collection has reached can be one of its plants.
+            if (r.numpl <= e.numCollection) {
+                if (const int id = ref_.plantes.value(cleDe({nom, QString::number(r.numpl)}))) {
+                    r.verdict = Verdict::Existante;
+                    r.idplante = id;
+                    return;
+                }
             }
         } else {
             // A row without a copy number stands for the collection's copies in turn, so that a
             // file imported again finds its plants instead of adding them a second time.
-            int &suivante = prochaineCopie_[nom];
-            for (suivante = std::max(suivante, 1); suivante <= ref_.numMax.value(nom); ++suivante) {
-                const QString plante = cleDe({nom, QString::number(suivante)});
-                const int id = ref_.plantes.value(plante);
-                if (id == 0 || vues_.contains(plante))
+            for (e.suivante = std::max(e.suivante, 1); e.suivante <= e.numCollection; ++e.suivante) {
+                if (e.ligneDe(e.suivante))
                     continue;
-                vues_.insert(plante, r.ligne);
-                r.numpl = suivante++;
-                r.verdict = Verdict::Existante;
-                r.idplante = id;
-                return;
+                if (const int id = ref_.plantes.value(cleDe({nom, QString::number(e.suivante)}))) {
+                    e.lignes.append({e.suivante, r.ligne});
+                    r.numpl = e.suivante++;
+                    r.verdict = Verdict::Existante;
+                    r.idplante = id;
+                    return;
+                }
             }
-            // Numbered after the copies already there, as the sheet numbers a new plant.
-            r.numpl = numMax_.value(nom) + 1;
-            while (vues_.contains(cleDe({nom, QString::number(r.numpl)})))
-                ++r.numpl;
-            vues_.insert(cleDe({nom, QString::number(r.numpl)}), r.ligne);
+            // Numbered after the copies already there and those met above, as the sheet
+            // numbers a new plant: every number taken so far is at most numMax.
+            r.numpl = e.numMax + 1;
+            e.lignes.append({r.numpl, r.ligne});
         }
-        int &plus = numMax_[nom];
-        plus = std::max(plus, r.numpl);
+        e.numMax = std::max(e.numMax, r.numpl);
         r.verdict = Verdict::Nouvelle;
+    }
+
+    // What a row's family, genus and subgenus tell, worked out once for each combination: a
+    // file repeats a few hundred of them over thousands of rows.
+    const Niveaux &niveaux(const LigneImport &r)
+    {
+        const NomsNiveaux noms{r.famille, r.genre, r.sousGenre};
+        if (const auto it = niveaux_.constFind(noms); it != niveaux_.cend())
+            return *it;
+        const QString f = bas(r.famille), g = bas(r.genre), s = bas(r.sousGenre);
+        Niveaux n;
+        n.cle = cleDe({f, g, s});
+        n.famille = ref_.familles.contains(f);
+        n.genre = ref_.genres.contains(cleDe({f, g}));
+        n.sousGenre = ref_.sousGenres.contains(n.cle);
+        return *niveaux_.insert(noms, n);
     }
 
     const Tableau &tableau_;
@@ -594,26 +662,10 @@ private:
     const OptionsApercu &options_;
     QStringList titres_;
     Lectures lectures_;
-    QHash<QString, int> numMax_;
-    QHash<QString, int> vues_; // plant key -> the file row that gave it
-    QHash<QString, int> prochaineCopie_; // name -> first copy an unnumbered row may stand for
+    qsizetype valeursParLigne_ = 0;
+    QHash<NomsNiveaux, Niveaux> niveaux_;
+    QHash<QString, Exemplaires> noms_; // family|genus|subgenus|species|variety -> its copies
     QHash<QString, bool> libellesConnus_[int(Champ::ObsRempot) + 1];
-    // Rows come sorted by family and genus more often than not: the previous row's name is
-    // compared before it is lowered again.
-    struct Minuscules {
-        QString brut, minuscules;
-        bool lu = false;
-        const QString &bas(const QString &nom)
-        {
-            if (!lu || nom != brut) {
-                lu = true;
-                brut = nom;
-                minuscules = vd::import::bas(nom);
-            }
-            return minuscules;
-        }
-    };
-    Minuscules famille_, genre_, sousGenre_;
     Manquants manquants_;
 };
 

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "dbthread.h"
 #include "historique_ops.h"
+#include "plantsave.h"
 #include "services.h"
 #include "tdata.h"
 
@@ -115,25 +116,30 @@ private:
         return p;
     }
 
-    // A new plant as the sheet's save stores it: checked names, its copy number, the row
-    // cleaned, and its own name among its synonyms.
+    // A new plant through the sheet's own save: its checks, and the row with its own name among
+    // its synonyms stored as one step; then its last repotting.
     int creer(const LigneImport &l)
     {
         const Niveaux n = niveaux(l);
+        PlantRow row{0, n.famille, n.genre, n.sousGenre, l.type, l.espece,
+                     l.variete.isEmpty() ? QVariant() : QVariant(l.variete), l.numpl};
+        if (const auto refus = checkPlantRow(row))
+            throw DbError(refus->message);
         Params p = valeurs(l);
-        p.insert("idfamille", n.famille);
-        p.insert("idgenre", n.genre);
-        p.insert("idsgenre", n.sousGenre);
-        p.insert("esp", l.espece);
-        p.insert("var", l.variete.isEmpty() ? QVariant() : QVariant(l.variete));
-        p.insert("numpl", l.numpl);
-        p.insert("typ", l.type);
-        if (p.value("stk").isNull())
-            p.insert("stk", 1);
-        const QStringList colonnes = p.keys();
-        db_.exec("insert into plante (" + colonnes.join(", ") + ") values (:" + colonnes.join(", :") + ")", p);
-        const int idplante = int(db_.lastInsertId());
-        requis(data_.AjoutSynonyme(n.famille, n.genre, n.sousGenre, idplante, l.espece, l.variete, true), data_);
+        const int idplante = storePlant(data_, row, [&](const PlantRow &r) {
+            p.insert("idfamille", r.idfamille);
+            p.insert("idgenre", r.idgenre);
+            p.insert("idsgenre", r.idsgenre);
+            p.insert("esp", r.esp);
+            p.insert("var", r.var);
+            p.insert("numpl", r.numpl);
+            p.insert("typ", r.typ);
+            if (p.value("stk").isNull())
+                p.insert("stk", 1);
+            const QStringList colonnes = p.keys();
+            db_.exec("insert into plante (" + colonnes.join(", ") + ") values (:" + colonnes.join(", :") + ")", p);
+            return int(db_.lastInsertId());
+        });
         rempotage(l, idplante, p.value("intrempot").toInt());
         return idplante;
     }
@@ -141,20 +147,37 @@ private:
     void mettreAJour(const LigneImport &l)
     {
         Params p = valeurs(l);
-        if (typeMappe_)
-            p.insert("typ", l.type);
-        if (!p.isEmpty()) {
-            QStringList affectations;
-            for (auto it = p.cbegin(); it != p.cend(); ++it)
-                affectations << it.key() + " = :" + it.key();
-            p.insert("idplante_maj", l.idplante);
-            db_.exec("update plante set " + affectations.join(", ") + " where idplante = :idplante_maj", p);
+        if (typeMappe_) {
+            // A type given decides how the species is written: stored as the sheet stores a
+            // plant whose type changed, its own-name synonym with it.
+            const Niveaux n = niveaux(l);
+            PlantRow row{l.idplante, n.famille, n.genre, n.sousGenre, l.type, l.espece,
+                         l.variete.isEmpty() ? QVariant() : QVariant(l.variete), l.numpl};
+            if (const auto refus = checkPlantRow(row))
+                throw DbError(refus->message);
+            storePlant(data_, row, [&](const PlantRow &r) {
+                p.insert("typ", r.typ);
+                p.insert("esp", r.esp);
+                modifier(p, r.idplante);
+                return r.idplante;
+            });
+        } else if (!p.isEmpty()) {
+            modifier(p, l.idplante);
         }
         const bool connu = l.drempot.isValid()
                            && !db_.scalar("select idrempot from rempotage where idplante = :id and drempot = :d",
                                           {{"id", l.idplante}, {"d", l.drempot}}).isNull();
         if (!connu)
             rempotage(l, l.idplante, p.value("intrempot").toInt());
+    }
+
+    void modifier(Params p, int idplante)
+    {
+        QStringList affectations;
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            affectations << it.key() + " = :" + it.key();
+        p.insert("idplante_maj", idplante);
+        db_.exec("update plante set " + affectations.join(", ") + " where idplante = :idplante_maj", p);
     }
 
     // The last repotting with its calendar entries, as the repotting grid stores one.

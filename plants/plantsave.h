@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "dataset.h"
 
@@ -11,6 +12,30 @@ class TData;
 namespace vd {
 
 class DialogService;
+
+// A plant row as the sheet's save checks and stores it, whoever writes the row itself.
+struct PlantRow {
+  int idplante = 0;  // 0 for a plant not stored yet
+  int idfamille = 0, idgenre = 0, idsgenre = 0;
+  QString typ, esp;
+  QVariant var;
+  int numpl = 0;
+};
+
+struct PlantRefusal {
+  QString message;  // as the sheet shows it
+  QString control;  // the sheet's field it concerns
+};
+
+// The checks before a plant is stored: a type and a species are required, and the species is
+// written as the type wants it (row.esp is set so).
+std::optional<PlantRefusal> checkPlantRow(PlantRow& row);
+
+// Stores a checked, numbered row with its own name among its synonyms as one step: inside a
+// caller's transaction it works on a savepoint, so that a failure leaves nothing of the plant
+// and the caller's earlier work stands. writeRow stores the plant row and gives its key.
+// Throws vd::DbError.
+int storePlant(TData& data, PlantRow& row, const std::function<int(const PlantRow&)>& writeRow);
 
 class PlantPoster {
  public:
@@ -31,7 +56,7 @@ class PlantPoster {
   std::function<void()> refreshLevels;               // after the collection status changed
 
  private:
-  bool EnregPlante();
+  bool EnregPlante(PlantRow& row);
 
   DataSet& q_;
   TData& data_;

@@ -139,6 +139,19 @@ int main(int argc, char** argv) {
                         << bench::timeMs([&] { apercu(*t, correspondanceAuto(titres), ref, {}); }) << Qt::endl;
     if (qEnvironmentVariable("VD_BENCH_PARTS") == "seules") return 0;
   }
+  // VD_BENCH_PROFILE=csv or xlsx runs only that file's preview, for a profiler to watch.
+  if (const QString seul = qEnvironmentVariable("VD_BENCH_PROFILE"); !seul.isEmpty()) {
+    const QString chemin = dir.path() + "plantes." + seul;
+    if (seul != "csv" && !exportliste::ecrire(chemin, tableau(niveaux, lignes), &erreur)) qFatal("%s", qPrintable(erreur));
+    const QStringList titres{"Famille", "Genre", "Sous-genre", "Espèce", "N° plante", "Date acquisition",
+                             "Prix achat", "Temp.Repos", "Observations"};
+    for (int r = 0; r < runs; ++r) {
+      const auto t = lireTableau(chemin, {}, &erreur);
+      if (!t) qFatal("%s", qPrintable(erreur));
+      apercu(*t, correspondanceAuto(titres), Referentiel::lire(db), {});
+    }
+    return 0;
+  }
   // The preview of each file against the bare library reading it plus the same look-ups.
   const QString xlsx = dir.path() + "plantes.xlsx";
   if (!exportliste::ecrire(xlsx, tableau(niveaux, lignes), &erreur)) qFatal("%s", qPrintable(erreur));
@@ -149,7 +162,7 @@ int main(int argc, char** argv) {
     std::function<qint64()> lectureNue;
   };
   const QList<Fichier> fichiers{{"csv", csv, [&] { return bench::champsCsv(csv); }},
-                                {"xlsx", xlsx, [&] { return bench::jetons(xlsx, "xl/worksheets/sheet1.xml"); }}};
+                                {"xlsx", xlsx, [&] { return bench::cellulesXlsx(xlsx); }}};
   QList<double> programme, reference;
   std::optional<Apercu> dernier;
   for (const Fichier& f : fichiers) {

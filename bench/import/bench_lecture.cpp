@@ -1,9 +1,12 @@
 // Reading a plant list of N rows x 43 columns (the list export's own titles, texts, numbers and
 // dates) from .xlsx, .ods, .xls and .csv, each against the bare library doing the same reading
-// without building any cell:
-//   - .xlsx and .ods: libzip inflating the sheet's XML into QXmlStreamReader, every token read;
+// without typing any cell:
+//   - .xlsx: libzip inflating the shared strings, the styles and the sheet into QXmlStreamReader,
+//     every cell kept as its text;
+//   - .ods: libzip inflating the sheet's XML into QXmlStreamReader, every cell kept as its text;
 //   - .xls: FreeXL opening the workbook and fetching every cell's value;
-//   - .csv: QFile reading the bytes, decoded from UTF-8 and split into lines and fields.
+//   - .csv: QFile reading the bytes, decoded from UTF-8 and split into lines and fields with
+//     their quotes, every field kept as its text.
 // The .xlsx, .xls and .csv are written by the list export; the .ods is made here as LibreOffice
 // writes one. Runs interleaved; medians. Usage: bench_lecture [rows] [runs]  (default 10000, 5)
 #include <QCoreApplication>
@@ -120,8 +123,8 @@ int main(int argc, char **argv)
             QList<double> programme, nu;
         };
         QList<Mesure> mesures{
-            {"xlsx", xlsx, [&] { return jetons(xlsx, "xl/worksheets/sheet1.xml"); }, {}, {}},
-            {"ods", ods, [&] { return jetons(ods, "content.xml"); }, {}, {}},
+            {"xlsx", xlsx, [&] { return cellulesXlsx(xlsx); }, {}, {}},
+            {"ods", ods, [&] { return cellulesOds(ods); }, {}, {}},
             {"xls", xls, [&] { return cellulesXls(xls); }, {}, {}},
             {"csv", csv, [&] { return champsCsv(csv); }, {}, {}}};
         for (int run = 0; run < tailles.runs; ++run) {

@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include "importdb.h"
+#include "plantsave.h"
 
 using namespace vd;
 using namespace vd::import;
@@ -177,6 +178,22 @@ class TestImportation : public QObject {
     QCOMPARE(r.rows[0][2].toString(), "alba");
   }
 
+  // A type given to a plant already there is stored as the sheet stores it: the species written
+  // as the new type wants it, in the plant and in its own-name synonym.
+  void updatedTypeRewritesTheSpecies() {
+    const Tableau t = uneLigne({"Famille", "Genre", "Sous-genre", "Espèce", "N° plante", "Type"},
+                               {"Orchidaceae", "Cattleya", "Botanique", "alba", "1", "Hybride"});
+    const Apercu a = apercuDe(t, {.creerManquants = true, .mettreAJour = true});
+    QCOMPARE(a.lignes[0].verdict, Verdict::Existante);
+    const Bilan b = importer(*f.data, a);
+    QVERIFY2(b.reussi(), qPrintable(b.erreur));
+    const auto r = f.db().query("select typ, esp from plante where idplante = :id", {{"id", f.ids.alba}});
+    QCOMPARE(r.rows[0][0].toString(), "H");
+    QCOMPARE(r.rows[0][1].toString(), "Alba");
+    QCOMPARE(f.db().scalar("select esp from synonyme where idplante = :id and act = 1", {{"id", f.ids.alba}}).toString(),
+             "Alba");
+  }
+
   // Names written as the sheet writes them; missing levels made with them; a row without a copy
   // number stands for a copy already there, the next one is numbered on.
   void newPlantsFollowTheSheetsRules() {
@@ -334,6 +351,38 @@ class TestImportation : public QObject {
     QCOMPARE(a.lignes[1].raison, "Même plante que la ligne 2");
   }
 
+  // Copy numbers given or not, against the collection's own (alba is there up to copy 2) and the
+  // rows above: each row's number, "déjà là" or its refusal.
+  void copiesNumberedAcrossRows_data() {
+    QTest::addColumn<QList<QStringList>>("lignes");  // species, copy number
+    QTest::addColumn<QStringList>("attendus");
+    // The collection holds "alba" copies 1 and 2.
+    QTest::newRow("unnumbered stand for the collection's copies, then follow them")
+        << QList<QStringList>{{"alba", ""}, {"alba", ""}, {"alba", ""}} << QStringList{"déjà là", "déjà là", "3"};
+    QTest::newRow("unnumbered after a number given above")
+        << QList<QStringList>{{"alba", "7"}, {"alba", ""}, {"alba", ""}, {"alba", ""}}
+        << QStringList{"7", "déjà là", "déjà là", "8"};
+    QTest::newRow("given number taken by an unnumbered row") << QList<QStringList>{{"alba", ""}, {"alba", "1"}}
+                                                             << QStringList{"déjà là", "Même plante que la ligne 2"};
+    QTest::newRow("unnumbered row passes a copy given above")
+        << QList<QStringList>{{"alba", "1"}, {"alba", ""}, {"alba", ""}, {"ALBA", "2"}}
+        << QStringList{"déjà là", "déjà là", "3", "Même plante que la ligne 3"};
+    QTest::newRow("another name starts at 1")
+        << QList<QStringList>{{"alba", ""}, {"skinneri", ""}, {"skinneri", "3"}, {"skinneri", ""}}
+        << QStringList{"déjà là", "1", "3", "4"};
+  }
+  void copiesNumberedAcrossRows() {
+    QFETCH(QList<QStringList>, lignes);
+    QFETCH(QStringList, attendus);
+    QList<QStringList> table{{"Famille", "Genre", "Sous-genre", "Espèce", "N° plante"}};
+    for (const QStringList& l : lignes) table << QStringList{"Orchidaceae", "Cattleya", "Botanique", l[0], l[1]};
+    const Apercu a = apercuDe(vd::test::tableauDeTextes(table));
+    QStringList vus;
+    for (const LigneImport& l : a.lignes)
+      vus << (l.verdict == Verdict::Refusee ? l.raison : l.verdict == Verdict::Existante ? "déjà là" : QString::number(l.numpl));
+    QCOMPARE(vus, attendus);
+  }
+
   // A plant stored by someone else between the preview and the import: the server refuses the
   // row, and the rows before it go as well.
   void failureRollsBackAndNamesTheRow() {
@@ -347,6 +396,60 @@ class TestImportation : public QObject {
     QVERIFY2(b.erreur.contains("lib_esp"), qPrintable(b.erreur));
     QCOMPARE(f.count("plante"), plantes);
     QCOMPARE(f.count("libculture"), libelles);
+    QVERIFY(!f.db().inTransaction());
+  }
+
+  // The sheet's save run inside a caller's transaction, as the import runs it: a plant row or
+  // its own-name synonym refused takes back only the plant; the caller's work before it stands
+  // until the caller decides. An import with the synonym refused stores nothing and names the row.
+  void plantSaveJoinsTheCallersTransaction_data() {
+    QTest::addColumn<QString>("refusee");  // the table whose inserts are refused, or none
+    QTest::newRow("stored") << QString();
+    QTest::newRow("plant row refused") << "plante";
+    QTest::newRow("synonym refused") << "synonyme";
+  }
+  void plantSaveJoinsTheCallersTransaction() {
+    QFETCH(QString, refusee);
+    const int plantes = f.count("plante"), synonymes = f.count("synonyme"), familles = f.count("famille");
+    // Triggers are made and dropped outside the transaction: the server commits around them.
+    if (!refusee.isEmpty())
+      f.db().execText("create trigger vd_refus before insert on " + refusee +
+                      " for each row signal sqlstate '45000' set message_text = 'refusé'");
+    const auto sansTrigger = qScopeGuard([&] {
+      if (!refusee.isEmpty()) f.db().execText("drop trigger if exists vd_refus");
+    });
+    f.db().startTransaction();
+    f.db().execText("insert into famille (lib_fam) values ('Araceae')");
+    PlantRow row{0, f.ids.orchid, f.ids.cattleya, f.ids.botanique, "B", "Nova", {}, 1};
+    QVERIFY(!checkPlantRow(row));
+    QCOMPARE(row.esp, "nova");
+    QString erreur;
+    try {
+      storePlant(*f.data, row, [&](const PlantRow& r) {
+        f.db().exec("insert into plante (idfamille, idgenre, idsgenre, esp, numpl, typ, stk)"
+                    " values (:f, :g, :s, :e, :n, :t, 1)",
+                    {{"f", r.idfamille}, {"g", r.idgenre}, {"s", r.idsgenre}, {"e", r.esp}, {"n", r.numpl}, {"t", r.typ}});
+        return int(f.db().lastInsertId());
+      });
+    } catch (const DbError& e) {
+      erreur = e.message();
+    }
+    QVERIFY(f.db().inTransaction());
+    QCOMPARE(erreur, refusee.isEmpty() ? QString() : "refusé");
+    QCOMPARE(f.count("plante"), plantes + (refusee.isEmpty() ? 1 : 0));
+    QCOMPARE(f.count("synonyme"), synonymes + (refusee.isEmpty() ? 1 : 0));
+    QCOMPARE(f.count("famille"), familles + 1);
+    f.db().rollback();
+    QCOMPARE(f.count("famille"), familles);
+
+    if (refusee.isEmpty()) return;
+    const Apercu a = apercuDe(vd::test::tableauDeTextes(
+        {{"Famille", "Genre", "Espèce"}, {"Orchidaceae", "Cattleya", "nova"}, {"Araceae", "Anthurium", "warocqueanum"}}));
+    const Bilan b = importer(*f.data, a);
+    QCOMPARE(b.erreur, "Ligne 2 : refusé");
+    QCOMPARE(f.count("plante"), plantes);
+    QCOMPARE(f.count("synonyme"), synonymes);
+    QCOMPARE(f.count("famille"), familles);
     QVERIFY(!f.db().inTransaction());
   }
 
