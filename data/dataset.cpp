@@ -43,6 +43,29 @@ void DataSet::requireField(int field, const QString& name) const {
 
 void DataSet::announceCurrent() { emit currentChanged(current_); }
 
+namespace {
+
+bool sameColumns(const QList<Column>& a, const QList<Column>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Column& x, const Column& y) {
+    return x.name == y.name && x.orgTable == y.orgTable && x.orgName == y.orgName && x.type == y.type &&
+           x.flags == y.flags && x.length == y.length && x.decimals == y.decimals && x.kind == y.kind;
+  });
+}
+
+bool sameRows(const QList<Row>& a, const QList<Row>& b) {
+  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Row& x, const Row& y) {
+    return std::equal(x.cbegin(), x.cend(), y.cbegin(), y.cend(), [](const QVariant& u, const QVariant& v) {
+      return u.metaType() == v.metaType() && u.isNull() == v.isNull() && u == v;
+    });
+  });
+}
+
+bool sameRead(const QList<Column>& columns, const QList<Row>& rows, const Rows& read) {
+  return sameColumns(columns, read.columns) && sameRows(rows, read.rows);
+}
+
+}  // namespace
+
 // ---- life ----
 
 bool DataSet::open() {
@@ -102,7 +125,9 @@ bool DataSet::refresh() {
   if (!checkBrowseMode()) return false;
   const Bookmark mark = bookmark();
   const int oldRow = current_;
-  loadRows(fetchRows());
+  Rows fresh = fetchRows();
+  const bool unchanged = insertedBase_ < 0 && sameRead(columns_, rows_, fresh);
+  loadRows(std::move(fresh));
   int row = -1;
   for (int i = 0; i < view_.size() && mark.isValid(); ++i) {
     const Row& r = rows_[view_[i]];
@@ -114,7 +139,8 @@ bool DataSet::refresh() {
   eof_ = view_.isEmpty();
   fireAfter(afterRefresh);
   fireAfter(afterScroll);
-  announceCurrent();
+  // The same row read again as it was: bound controls and details already show it.
+  if (!unchanged || row != oldRow) announceCurrent();
   return true;
 }
 
@@ -125,29 +151,11 @@ void DataSet::setColumns(const QList<Column>& columns) {
   sortKeys_.clear();
 }
 
-namespace {
-
-bool sameColumns(const QList<Column>& a, const QList<Column>& b) {
-  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Column& x, const Column& y) {
-    return x.name == y.name && x.orgTable == y.orgTable && x.orgName == y.orgName && x.type == y.type &&
-           x.flags == y.flags && x.length == y.length && x.decimals == y.decimals && x.kind == y.kind;
-  });
-}
-
-bool sameRows(const QList<Row>& a, const QList<Row>& b) {
-  return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const Row& x, const Row& y) {
-    return std::equal(x.cbegin(), x.cend(), y.cbegin(), y.cend(), [](const QVariant& u, const QVariant& v) {
-      return u.metaType() == v.metaType() && u.isNull() == v.isNull() && u == v;
-    });
-  });
-}
-
-}  // namespace
 
 void DataSet::loadRows(Rows r) {
   // Rows read again as they were (a detail that stays empty, a plant re-read on its own) change
   // nothing a view shows: grids, trees and bound controls are left as they are.
-  if (isActive() && insertedBase_ < 0 && sameColumns(columns_, r.columns) && sameRows(rows_, r.rows)) {
+  if (isActive() && insertedBase_ < 0 && sameRead(columns_, rows_, r)) {
     current_ = view_.isEmpty() ? -1 : std::max(0, current_);
     bof_ = current_ <= 0;
     eof_ = view_.isEmpty();

@@ -113,7 +113,8 @@ void FieldLink::refresh() {
   const bool hasRow = dataSet_->isActive() && f >= 0 && (dataSet_->recNo() >= 0 || dataSet_->isEditing());
   if (auto* edit = qobject_cast<QLineEdit*>(control_.data()); edit && f >= 0) {
     const Column& c = dataSet_->column(f);
-    if (c.isText() && c.size > 0) edit->setMaxLength(c.size);
+    // Setting the length lays the text out again, even the same length.
+    if (c.isText() && c.size > 0 && edit->maxLength() != c.size) edit->setMaxLength(c.size);
   }
   showValue(hasRow ? dataSet_->value(f) : QVariant());
   updateReadOnly();
@@ -132,8 +133,9 @@ void FieldLink::showValue(const QVariant& v) {
     // Stored codes compare as the database does, without regard to case.
     if (i < 0 && !v.isNull()) i = combo->findData(v.toString(), Qt::UserRole, Qt::MatchFixedString);
     if (i < 0 && !v.isNull()) i = combo->findText(v.toString(), Qt::MatchFixedString);
-    combo->setCurrentIndex(i);
-    if (combo->isEditable() && i < 0) combo->setEditText(display_(v));
+    if (combo->currentIndex() != i) combo->setCurrentIndex(i);
+    if (combo->isEditable() && i < 0)
+      if (const QString text = display_(v); combo->currentText() != text) combo->setEditText(text);
   } else if (auto* date = qobject_cast<DateEdit*>(w)) {
     date->setValue(v);
   } else if (auto* number = qobject_cast<NumberEdit*>(w)) {
@@ -145,16 +147,20 @@ void FieldLink::showValue(const QVariant& v) {
     const QString text = display_(v);
     if (plain->toPlainText() != text) plain->setPlainText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setText(display_(v));
+    const QString text = display_(v);
+    if (label->text() != text) label->setText(text);
   } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
     check->setChecked(v.toBool());
   } else if (auto* qdate = qobject_cast<QDateEdit*>(w)) {
     const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-    qdate->setDate(d.isValid() ? d : qdate->minimumDate());
+    const QDate shown = d.isValid() ? d : qdate->minimumDate();
+    if (qdate->date() != shown) qdate->setDate(shown);
   } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-    spin->setValue(v.isNull() ? spin->minimum() : v.toInt());
+    const int value = v.isNull() ? spin->minimum() : v.toInt();
+    if (spin->value() != value) spin->setValue(value);
   } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
-    dspin->setValue(v.isNull() ? dspin->minimum() : v.toDouble());
+    const double value = v.isNull() ? dspin->minimum() : v.toDouble();
+    if (dspin->value() != value) dspin->setValue(value);
   }
   loading_ = false;
 }

@@ -220,7 +220,8 @@ class TestDataSet : public QObject {
     QCOMPARE(q.value("esp").toString(), "Elongata");
   }
 
-  // Views are reset only when the rows read again differ, and never see another row meanwhile.
+  // Views are reset, and the row announced, only when the rows read again differ; views never
+  // see another row meanwhile.
   void refreshResetsViewsOnlyForChangedRowsAndKeepsTheirRow() {
     Query q(fx_.db());
     q.setSql("select idplante, esp from plante");
@@ -228,16 +229,19 @@ class TestDataSet : public QObject {
     QVERIFY(q.open());
     QVERIFY(q.locate("idplante", 5));
     QSignalSpy resets(&q, &QAbstractItemModel::modelReset);
+    QSignalSpy announced(&q, &vd::DataSet::currentChanged);
     QList<int> seenDuringReset;
     connect(&q, &QAbstractItemModel::modelReset, &q, [&] { seenDuringReset << q.value("idplante").toInt(); });
     const quint64 before = fx_.db().statementCount();
     QVERIFY(q.refresh());
     QVERIFY(fx_.db().statementCount() > before);  // read again all the same
     QCOMPARE(resets.count(), 0);
+    QCOMPARE(announced.count(), 0);
     QCOMPARE(q.value("idplante").toInt(), 5);
     fx_.db().exec("UPDATE plante SET esp = 'aaa' WHERE idplante = 3");
     QVERIFY(q.refresh());
     QCOMPARE(resets.count(), 1);
+    QCOMPARE(announced.count(), 1);
     QCOMPARE(seenDuringReset, QList<int>{5});
     QCOMPARE(q.value("idplante").toInt(), 5);
   }

@@ -253,6 +253,11 @@ void TestFieldLink::lineEditTakesColumnWidth() {
   QLineEdit edit;
   bindField(&edit, &rows.table, "esp");
   QCOMPARE(edit.maxLength(), 10);
+  // The row shown again as it was leaves the cursor where the user put it.
+  edit.setCursorPosition(2);
+  FieldLink::of(&edit)->refresh();
+  QCOMPARE(edit.cursorPosition(), 2);
+  QCOMPARE(edit.maxLength(), 10);
 }
 
 void TestFieldLink::lookupShowsListTextOfKey() {
