@@ -27,7 +27,12 @@ inline bool makeZip(const QString& path, const QList<ZipItem>& items) {
     memcpy(copy, it.data.constData(), size_t(it.data.size()));
     zip_source_t* s = zip_source_buffer(z, copy, zip_uint64_t(it.data.size()), 1);
     const zip_int64_t i = zip_file_add(z, it.name.constData(), s, ZIP_FL_ENC_RAW);
-    if (i < 0) return zip_discard(z), false;
+    if (i < 0) {
+      // A name the archive refuses: the source, and the copy it owns, are still ours to free.
+      zip_source_free(s);
+      zip_discard(z);
+      return false;
+    }
     if (it.symlink) zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
   }
   return zip_close(z) == 0;
