@@ -22,9 +22,12 @@ inline bool makeZip(const QString& path, const QList<ZipItem>& items) {
   zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!z) return false;
   for (const ZipItem& it : items) {
-    // libzip copies the buffer only when told to free it; keep each one alive until close.
-    auto* copy = static_cast<char*>(malloc(size_t(qMax<qsizetype>(it.data.size(), 1))));
-    memcpy(copy, it.data.constData(), size_t(it.data.size()));
+    // libzip reads the buffer at close and frees it then; an empty entry has no buffer to own.
+    char* copy = nullptr;
+    if (!it.data.isEmpty()) {
+      copy = static_cast<char*>(malloc(size_t(it.data.size())));
+      memcpy(copy, it.data.constData(), size_t(it.data.size()));
+    }
     zip_source_t* s = zip_source_buffer(z, copy, zip_uint64_t(it.data.size()), 1);
     const zip_int64_t i = zip_file_add(z, it.name.constData(), s, ZIP_FL_ENC_RAW);
     if (i < 0) {
