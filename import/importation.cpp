@@ -116,15 +116,22 @@ private:
         return p;
     }
 
+    // The row's name as the sheet would store it, refused as the sheet refuses it.
+    PlantRow ligneVerifiee(const LigneImport &l, int idplante)
+    {
+        const Niveaux n = niveaux(l);
+        PlantRow row{idplante, n.famille, n.genre, n.sousGenre, l.type, l.espece,
+                     l.variete.isEmpty() ? QVariant() : QVariant(l.variete), l.numpl};
+        if (const auto refus = checkPlantRow(row))
+            throw DbError(refus->message);
+        return row;
+    }
+
     // A new plant through the sheet's own save: its checks, and the row with its own name among
     // its synonyms stored as one step; then its last repotting.
     int creer(const LigneImport &l)
     {
-        const Niveaux n = niveaux(l);
-        PlantRow row{0, n.famille, n.genre, n.sousGenre, l.type, l.espece,
-                     l.variete.isEmpty() ? QVariant() : QVariant(l.variete), l.numpl};
-        if (const auto refus = checkPlantRow(row))
-            throw DbError(refus->message);
+        PlantRow row = ligneVerifiee(l, 0);
         Params p = valeurs(l);
         const int idplante = storePlant(data_, row, [&](const PlantRow &r) {
             p.insert("idfamille", r.idfamille);
@@ -150,11 +157,7 @@ private:
         if (typeMappe_) {
             // A type given decides how the species is written: stored as the sheet stores a
             // plant whose type changed, its own-name synonym with it.
-            const Niveaux n = niveaux(l);
-            PlantRow row{l.idplante, n.famille, n.genre, n.sousGenre, l.type, l.espece,
-                         l.variete.isEmpty() ? QVariant() : QVariant(l.variete), l.numpl};
-            if (const auto refus = checkPlantRow(row))
-                throw DbError(refus->message);
+            PlantRow row = ligneVerifiee(l, l.idplante);
             storePlant(data_, row, [&](const PlantRow &r) {
                 p.insert("typ", r.typ);
                 p.insert("esp", r.esp);

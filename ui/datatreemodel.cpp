@@ -303,16 +303,9 @@ bool DataTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 QVariant DataTreeModel::data(const QModelIndex& index, int role) const {
-  const Node* n = nodeOf(index);
-  if (!n) return {};
-  switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return look(n, false).text;
-    case Qt::FontRole: return look(n, false).font;
-    case Qt::ForegroundRole: return look(n, false).colour;
-    case SelectedForegroundRole: return look(n, true).colour;
-    default: return {};
-  }
+  QModelRoleData d(role);
+  multiData(index, d);
+  return d.data();
 }
 
 void DataTreeModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
