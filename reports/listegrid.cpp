@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "columnwidth.h"
 #include "dataset.h"
 #include "handlers.h"
 
@@ -40,7 +41,6 @@ ListeGrid::ListeGrid(DataSet* rows, QList<ListeColumn> columns, QWidget* parent)
 }
 
 void ListeGrid::setColumns() {
-  const int charWidth = fontMetrics().averageCharWidth();
   for (int c = 0; c < rows_->columnCount(); ++c) setColumnHidden(c, true);
   int visual = 0;
   for (const ListeColumn& col : std::as_const(columns_)) {
@@ -49,8 +49,7 @@ void ListeGrid::setColumns() {
     rows_->setDisplayLabel(QString::fromLatin1(col.field), QString::fromUtf8(col.title));
     setColumnHidden(f, false);
     horizontalHeader()->moveSection(horizontalHeader()->visualIndex(f), visual++);
-    const int titleWidth = horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(col.title)) + 16;
-    setColumnWidth(f, std::max(col.width * charWidth + 12, titleWidth));
+    setColumnWidth(f, columnWidthInChars(*this, col.width, QString::fromUtf8(col.title)));
   }
 }
 

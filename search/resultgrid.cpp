@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "columnwidth.h"
 #include "dataset.h"
 #include "handlers.h"
 
@@ -43,7 +44,6 @@ void ResultGrid::goToRow(int row) {
 }
 
 void ResultGrid::layoutColumns() {
-  const int charWidth = fontMetrics().averageCharWidth();
   for (int c = 0; c < rows_->columnCount(); ++c) setColumnHidden(c, true);
   int visual = 0;
   for (const GridColumn& col : columns_) {
@@ -52,7 +52,7 @@ void ResultGrid::layoutColumns() {
     rows_->setDisplayLabel(col.field, col.title);
     setColumnHidden(f, false);
     horizontalHeader()->moveSection(horizontalHeader()->visualIndex(f), visual++);
-    setColumnWidth(f, col.width * charWidth + 12);
+    setColumnWidth(f, columnWidthInChars(*this, col.width, col.title));
   }
   followCurrentRow();
 }

@@ -112,6 +112,13 @@ void TestTfRechPl::emptySearchListsTheCollection() {
     QCOMPARE(d.cEsp->text(), QString("*"));
     QCOMPARE(shownTitles(d.lResult), QStringList({"Famille", "Genre", "Sous-genre", "Espèce", "Variété", "N°", "Type",
                                                   "Date acquisition", ""}));
+    // Every title shows whole in its column, in the header's bold font.
+    const QHeaderView* head = d.lResult->horizontalHeader();
+    for (int c = 0; c < head->count(); ++c) {
+      const QString title = d.lResult->model()->headerData(c, Qt::Horizontal).toString();
+      if (!head->isSectionHidden(c) && !title.isEmpty())
+        QVERIFY2(head->sectionSize(c) > head->fontMetrics().horizontalAdvance(title) + 8, qPrintable(title));
+    }
     // Sorted by family, genus, subgenus, species, variety; the former name sorts under Laelia.
     QCOMPARE(names(d), QStringList({"Cattleya rubra*", "Cattleya Rubrum*", "Laelia rubra"}));
     QCOMPARE(d.qte->text(), QString("2 fiches"));
