@@ -33,6 +33,8 @@ QWidget* DateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   // A refusal names the column the user sees.
   e->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
   e->setFrame(false);
+  // In a cell the editor covers the whole cell, not a form field's width.
+  e->setMaximumWidth(QWIDGETSIZE_MAX);
   return e;
 }
 
@@ -48,6 +50,8 @@ bool DateDelegate::eventFilter(QObject* o, QEvent* e) {
     } else if (e->type() == QEvent::FocusOut) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       leaving = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+      // The refusal's own box (or a menu) over the cell: the view would close the editor under it.
+      if (!leaving) return false;
     }
     if (leaving) {
       edit->checkEntry();

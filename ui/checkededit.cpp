@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "application.h"
@@ -22,7 +23,10 @@ bool CheckedEdit::checkEntry() {
   }
   checking_ = true;
   const QString message = refusalMessage(labelOf(this));
+  // The box runs its own event loop, in which the field's owner may close it (a grid's cell).
+  const QPointer<CheckedEdit> self(this);
   if (DialogService* d = dialogsFor(this)) errorBox(*d, message);
+  if (!self) return false;
   setFocus(Qt::OtherFocusReason);
   selectAll();
   checking_ = false;

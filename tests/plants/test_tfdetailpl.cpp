@@ -34,6 +34,23 @@ class TestTfDetailPl : public QObject {
     if (!var.isEmpty()) f.type("cVar", var);
   }
 
+  // A message box takes the focus while it is shown and gives it back when closed, as a real one does.
+  void boxesTakeTheFocus() {
+    f.ts.dialogs.onMessage = [](const DialogCall&) {
+      QPointer<QWidget> owner = QApplication::activeWindow();
+      {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        (void)QTest::qWaitForWindowActive(&box);
+      }
+      if (owner) {
+        owner->activateWindow();
+        (void)QTest::qWaitForWindowActive(owner);
+      }
+    };
+  }
+
   // The history tab of the shown plant, opened as a user opens it.
   QTableView* historyGrid(const QString& name) {
     auto* tabs = f.find<QTabWidget>("PageControl1");
@@ -215,13 +232,7 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     QTableView* grid = historyGrid("lHisto");
     QVERIFY(grid);
-    // A message box takes the focus while it is shown, as a real one does.
-    f.ts.dialogs.onMessage = [](const DialogCall&) {
-      QWidget box;
-      box.show();
-      box.activateWindow();
-      (void)QTest::qWaitForWindowActive(&box);
-    };
+    boxesTakeTheFocus();
     QVERIFY(menuItem(grid, "PopupHisto", "Nouveau"));
     QWidget* obs = typeCell(grid, "obshisto", "Sans date");
     QVERIFY(obs);
@@ -263,14 +274,18 @@ class TestTfDetailPl : public QObject {
     QTest::keyClick(g, Qt::Key_Insert);
     QCOMPARE(ds.state(), DataSetState::Insert);
     if (grid == "lHisto") QVERIFY(typeCell(g, "obshisto", "Division"));
-    QWidget* editor = typeCell(g, field, "31022024");
+    QPointer<QWidget> editor = typeCell(g, field, "31022024");
     QVERIFY(editor);
+    // The box that refuses the date takes the focus: the cell's editor must outlive it.
+    boxesTakeTheFocus();
     QTest::keyClick(editor, Qt::Key(leave));
+    f.ts.dialogs.onMessage = nullptr;
+    QVERIFY(editor);
     QCOMPARE(f.ts.dialogs.texts(), QStringList{"La date « 31/02/2024 » saisie dans « " + title +
                                                " » n'existe pas ou n'est pas au format jj/mm/aaaa."});
     QTRY_COMPARE(QApplication::focusWidget(), editor);
-    QCOMPARE(static_cast<QLineEdit*>(editor)->text(), QString("31/02/2024"));
-    static_cast<QLineEdit*>(editor)->selectAll();
+    QCOMPARE(static_cast<QLineEdit*>(editor.data())->text(), QString("31/02/2024"));
+    static_cast<QLineEdit*>(editor.data())->selectAll();
     QTest::keyClicks(editor, "28022024");
     QTest::keyClick(editor, Qt::Key(leave));
     QCOMPARE(f.ts.dialogs.calls.size(), 1);
