@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QToolBar>
 
 #include "application.h"
 #include "services.h"
@@ -38,9 +39,11 @@ void CheckedEdit::focusOutEvent(QFocusEvent* e) {
   // A message box or a popup taking the focus is not the user leaving the field.
   const bool leaving = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
   // A button clicked from the field checks it itself when it saves (one message, not two);
-  // Cancel has nothing to check. Tab onto a button is leaving the field.
+  // Cancel has nothing to check. A toolbar takes the focus for the buttons on it. Tab onto a
+  // button is leaving the field.
+  QWidget* now = QApplication::focusWidget();
   const bool toButton = e->reason() == Qt::MouseFocusReason &&
-                        qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr;
+                        (qobject_cast<QAbstractButton*>(now) != nullptr || qobject_cast<QToolBar*>(now) != nullptr);
   if (leaving && !toButton && isVisible()) checkEntry();
 }
 

@@ -183,6 +183,7 @@ class TestTfDetailPl : public QObject {
     }
     e->setFocus();
     QTRY_VERIFY(e->hasFocus());
+    const QString shownBefore = e->text();
     e->selectAll();
     QTest::keyClicks(e, typed);
     QTest::keyClick(e, Qt::Key_F8);
@@ -200,6 +201,12 @@ class TestTfDetailPl : public QObject {
     QCOMPARE(f.qPlante().state(), DataSetState::Edit);
     QCOMPARE(f.value(sql), before);
     QTRY_VERIFY(e->hasFocus());
+    // Cancelling with the mouse gives the refused text up without a second message.
+    QTest::mouseClick(f.find<QToolButton>("bCancel"), Qt::LeftButton);
+    QCOMPARE(f.ts.dialogs.calls.size(), 1);
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+    QCOMPARE(e->text(), shownBefore);
+    QCOMPARE(f.value(sql), before);
   }
 
   void historyCellStillOpen_data() {
