@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,8 +73,15 @@ TfImportTableau::TfImportTableau(vd::AppContext& ctx, QWidget* parent) : QWidget
 void TfImportTableau::buildLayout() {
   auto* v = new QVBoxLayout(this);
   v->addWidget(buildFichier(this));
-  v->addWidget(buildCorrespondance(this), 1);
-  v->addWidget(buildApercu(this), 2);
+  // The grower resizes the columns' list against the preview to the size of the file.
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName("splitTableau");
+  split->setChildrenCollapsible(false);
+  split->addWidget(buildCorrespondance(split));
+  split->addWidget(buildApercu(split));
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  v->addWidget(split, 1);
   bexit = vd::toolButton("bexit", vd::Picture::Exit, "Fermer", this);
   bexit->setFixedSize(32, 32);
   vd::connectHandler(bexit, &QToolButton::clicked, this, &TfImportTableau::bexitClick);
