@@ -16,7 +16,9 @@ if [[ "${1:-}" == sanitize ]]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
   cd build-asan
-  # Instrumented programs (and the children they start) run several times slower.
+  # Instrumented programs (and the children they start) run several times slower: a test function
+  # that kills and restarts the program many times outlasts QtTest's five-minute watchdog.
+  export QTEST_FUNCTION_TIMEOUT=3600000
   QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 3600
   exit
 fi
