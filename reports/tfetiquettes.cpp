@@ -32,7 +32,6 @@ const char* const kSection = "Etiquettes";
 QDoubleSpinBox* mmBox(QWidget* parent, const char* name, double max) {
   auto* b = new QDoubleSpinBox(parent);
   b->setObjectName(name);
-  b->setLocale(QLocale::c());  // the program writes decimals with a full stop
   b->setDecimals(2);
   b->setRange(0, max);
   b->setSingleStep(0.5);

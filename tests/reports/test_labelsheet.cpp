@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include "application.h"
 #include "labelcode.h"
 #include "labelsheet.h"
 #include "labelsreadback.h"
@@ -24,7 +25,10 @@ using Placed = QList<QPair<int, QRectF>>;  // page (1-based), label rectangle in
 class TestLabelSheet : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { db_.open(); }
+  void initTestCase() {
+    useFrenchLocale();  // as the program runs: sizes are typed with a decimal comma
+    db_.open();
+  }
   void init();
 
   void codeText_data();
@@ -230,9 +234,9 @@ void TestLabelSheet::customStockIsRemembered() {
   const QString pdf = print(plants_.mid(0, 1), [&](TfEtiquettes& d) {
     chooseFormat(d, 3);
     typeInto(d.cColonnes, "2");
-    typeInto(d.cLargeur, "95.5");
+    typeInto(d.cLargeur, "95,5");
     typeInto(d.cHauteur, "30");
-    typeInto(d.cMargeG, "7.25");
+    typeInto(d.cMargeG, "7,25");
   });
   QVERIFY(!pdf.isEmpty());
   TfEtiquettes again(db_.ctx);
