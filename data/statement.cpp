@@ -300,9 +300,8 @@ Rows Statement::fetchAll() {
     const int rc = mysql_stmt_fetch(stmt_.get());
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) fail();
-    Row& row = out.rows.emplace_back();
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) row.append(readValue(columns_[i], cells[size_t(i)], texts[size_t(i)]));
+    QVariant* row = out.rows.emplace_back(n).data();
+    for (int i = 0; i < n; ++i) row[i] = readValue(columns_[i], cells[size_t(i)], texts[size_t(i)]);
   }
   mysql_stmt_free_result(stmt_.get());
   return out;
