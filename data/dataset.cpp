@@ -60,6 +60,13 @@ bool sameRows(const QList<Row>& a, const QList<Row>& b) {
   });
 }
 
+// Each row read gets an id of its own, for bookmarks on data sets without a key.
+void numberRows(QList<quint64>& ids, qsizetype count, quint64& next) {
+  ids.clear();
+  ids.reserve(count);
+  for (qsizetype i = 0; i < count; ++i) ids.append(next++);
+}
+
 bool sameRead(const QList<Column>& columns, const QList<Row>& rows, const Rows& read) {
   return sameColumns(columns, read.columns) && sameRows(rows, read.rows);
 }
@@ -75,8 +82,7 @@ bool DataSet::open() {
   beginResetModel();
   setColumns(r.columns);
   rows_ = std::move(r.rows);
-  rowIds_.clear();
-  for (qsizetype i = 0; i < rows_.size(); ++i) rowIds_ << nextRowId_++;
+  numberRows(rowIds_, rows_.size(), nextRowId_);
   insertedBase_ = -1;
   state_ = DataSetState::Browse;
   try {
@@ -167,8 +173,7 @@ void DataSet::loadRows(Rows r) {
   beginResetModel();
   setColumns(r.columns);
   rows_ = std::move(r.rows);
-  rowIds_.clear();
-  for (qsizetype i = 0; i < rows_.size(); ++i) rowIds_ << nextRowId_++;
+  numberRows(rowIds_, rows_.size(), nextRowId_);
   insertedBase_ = -1;
   if (isActive()) rebuildView();
   else view_.clear();

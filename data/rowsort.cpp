@@ -63,6 +63,8 @@ KeyValue keyValue(const QVariant& v) {
   return k;
 }
 
+int compareTexts(const QString& a, const QString& b);
+
 template <typename T>
 int sign(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
@@ -74,19 +76,28 @@ int compareKeys(const KeyValue& a, const KeyValue& b, const QVariant& va, const 
     case KeyValue::Signed: case KeyValue::Day: case KeyValue::Moment: return sign(a.i, b.i);
     case KeyValue::Unsigned: return sign(a.u, b.u);
     case KeyValue::Real: return sign(a.d, b.d);
-    case KeyValue::Text: {
-      const int c = QString::compare(a.text, b.text, Qt::CaseInsensitive);
-      return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
+    case KeyValue::Text: return compareTexts(a.text, b.text);
     default: return compareValues(va, vb, Qt::CaseInsensitive);
   }
 }
 
-// Compares two rows on the keys, extracting each value as it is needed.
+// The same text read in many rows is often one shared string: nothing to compare then.
+int compareTexts(const QString& a, const QString& b) {
+  if (a.constData() == b.constData() && a.size() == b.size()) return 0;
+  const int c = QString::compare(a, b, Qt::CaseInsensitive);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+const QString* textIn(const QVariant& v) {
+  return v.typeId() == QMetaType::QString && !v.isNull() ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+
+// Compares two rows on the keys in place: texts, the usual keys, are not copied.
 int compareRows(const Row& a, const Row& b, const QList<SortKey>& keys) {
   for (const SortKey& key : keys) {
     const QVariant &va = a[key.column], &vb = b[key.column];
-    const int c = compareKeys(keyValue(va), keyValue(vb), va, vb);
+    const QString *ta = textIn(va), *tb = textIn(vb);
+    const int c = ta && tb ? compareTexts(*ta, *tb) : compareKeys(keyValue(va), keyValue(vb), va, vb);
     if (c != 0) return key.descending ? -c : c;
   }
   return 0;

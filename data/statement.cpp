@@ -96,7 +96,32 @@ QDate dateOf(const MYSQL_TIME& t) {
   return (t.year == 0 && t.month == 0 && t.day == 0) ? QDate() : QDate(int(t.year), int(t.month), int(t.day));
 }
 
-QVariant readValue(const Column& c, const Slot& s) {
+// Texts that come back row after row in a column (a family, a genus, a flag) are made once and
+// shared by every row that holds them; a column whose texts mostly differ stops being looked up.
+class SharedTexts {
+ public:
+  QString text(const char* bytes, qsizetype size) {
+    if (closed_ || size > kLongest) return QString::fromUtf8(bytes, size);
+    if (const auto found = seen_.constFind(QByteArray::fromRawData(bytes, size)); found != seen_.cend())
+      return *found;
+    QString made = QString::fromUtf8(bytes, size);
+    if (seen_.size() < kMostDistinct) seen_.insert(QByteArray(bytes, size), made);
+    else close();
+    return made;
+  }
+
+ private:
+  static constexpr qsizetype kLongest = 64;
+  static constexpr qsizetype kMostDistinct = 2048;
+  void close() {
+    closed_ = true;
+    seen_.clear();
+  }
+  QHash<QByteArray, QString> seen_;
+  bool closed_ = false;
+};
+
+QVariant readValue(const Column& c, const Slot& s, SharedTexts& texts) {
   if (s.isNull) return QVariant();
   switch (c.kind) {
     case FieldKind::Boolean: return QVariant(s.num.i != 0);
@@ -115,7 +140,7 @@ QVariant readValue(const Column& c, const Slot& s) {
     case FieldKind::Time:
       return QVariant(QTime(int(s.num.t.hour % 24), int(s.num.t.minute), int(s.num.t.second)));
     case FieldKind::Blob: return QVariant(QByteArray(s.bytes.constData(), qsizetype(s.length)));
-    default: return QVariant(QString::fromUtf8(s.bytes.constData(), qsizetype(s.length)));
+    default: return QVariant(texts.text(s.bytes.constData(), qsizetype(s.length)));
   }
 }
 
@@ -270,13 +295,13 @@ Rows Statement::fetchAll() {
   mysql_free_result(meta);
   if (mysql_stmt_bind_result(stmt_.get(), binds.data()) != 0) fail();
   out.rows.reserve(qsizetype(mysql_stmt_num_rows(stmt_.get())));
+  std::vector<SharedTexts> texts(static_cast<size_t>(n));
   for (;;) {
     const int rc = mysql_stmt_fetch(stmt_.get());
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) fail();
-    Row row(n);
-    for (int i = 0; i < n; ++i) row[i] = readValue(columns_[i], cells[size_t(i)]);
-    out.rows.append(std::move(row));
+    QVariant* row = out.rows.emplace_back(n).data();
+    for (int i = 0; i < n; ++i) row[i] = readValue(columns_[i], cells[size_t(i)], texts[size_t(i)]);
   }
   mysql_stmt_free_result(stmt_.get());
   return out;

@@ -220,6 +220,8 @@ void TfRechPl::bRechClick() {
   Params params;
   const QString sql = resultSql(idfamille, idgenre, idsgenre, params);
   try {
+    // The same text with other values, or the same search again, is read afresh.
+    qResult.close();
     qResult.setSql(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) qResult.setParam(it.key(), it.value());
     qResult.setIndexFieldNames(kDefaultOrder);

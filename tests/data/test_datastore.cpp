@@ -178,6 +178,31 @@ class TestDataStore : public QObject {
     QVERIFY(openStatements() <= 100);
   }
 
+  // Texts come back as stored, whether a column repeats a few of them (told apart by case,
+  // empty or NULL) or holds more different texts than are shared, and however long they are.
+  void textsReadBackAsStored() {
+    const QVariantList repeated = {"Cactaceae", "CACTACEAE", "", QVariant(), "Orchidées"};
+    const auto longText = [](int i) { return QString(70, 'x') + QString::number(i % 3); };
+    const int count = 3000;
+    db().execText("CREATE TABLE texts (id INT PRIMARY KEY, rep VARCHAR(20), dist VARCHAR(20), lng TEXT)");
+    QStringList values;
+    for (int i = 0; i < count; ++i) {
+      const QVariant r = repeated[i % repeated.size()];
+      values << QString("(%1,%2,'n%1','%3')").arg(i).arg(r.isNull() ? "NULL" : "'" + r.toString() + "'", longText(i));
+    }
+    db().execText("INSERT INTO texts VALUES " + values.join(','));
+    const vd::Rows r = db().query("SELECT rep, dist, lng FROM texts WHERE id >= :id ORDER BY id", {{"id", 0}});
+    db().execText("DROP TABLE texts");
+    QCOMPARE(r.rows.size(), count);
+    for (int i = 0; i < count; ++i) {
+      const QVariant want = repeated[i % repeated.size()];
+      QCOMPARE(r.rows[i][0].isNull(), want.isNull());
+      if (!want.isNull()) QCOMPARE(r.rows[i][0].toString(), want.toString());
+      QCOMPARE(r.rows[i][1].toString(), "n" + QString::number(i));
+      QCOMPARE(r.rows[i][2].toString(), longText(i));
+    }
+  }
+
   void missingParameterIsRefused() {
     QVERIFY_THROWS_EXCEPTION(vd::DbError, db().query("SELECT * FROM plante WHERE idplante = :id"));
   }

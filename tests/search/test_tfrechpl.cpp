@@ -25,6 +25,7 @@ class TestTfRechPl : public QObject {
   void doubleClickChoosesThePlant();
   void titleClickSorts();
   void titleClickKeepsTheRowsAndReadsNothing();
+  void searchAgainReadsTheNewCriteria();
   void initialiseClearsEverything();
 
  private:
@@ -238,6 +239,24 @@ void TestTfRechPl::titleClickKeepsTheRowsAndReadsNothing() {
     QCOMPARE(shownRows(d), byName);
     QCOMPARE(d.qte->text(), QString("4 fiches"));
     QCOMPARE(db_.db().statementCount(), sent);
+    d.reject();
+  });
+}
+
+void TestTfRechPl::searchAgainReadsTheNewCriteria() {
+  search([&](TfRechPl& d) {
+    type(d.cEsp, "rub*");
+    press(d.bRech);
+    QCOMPARE(names(d), QStringList({"Cattleya rubra*", "Cattleya Rubrum*", "Laelia rubra"}));
+    QTest::keyClick(d.cEsp, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d.cEsp, "RUBRA");
+    press(d.bRech);
+    QCOMPARE(names(d), QStringList({"Cattleya rubra*", "Laelia rubra"}));
+    QCOMPARE(d.qte->text(), QString("1 fiche"));
+    // The same criteria read again: a plant filed meanwhile shows.
+    plant(cattleya_, bota_, "rubra", "flamma", 3, true);
+    press(d.bRech);
+    QCOMPARE(names(d), QStringList({"Cattleya rubra*", "Cattleya rubra*", "Laelia rubra"}));
     d.reject();
   });
 }
