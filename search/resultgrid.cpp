@@ -23,7 +23,8 @@ ResultGrid::ResultGrid(DataSet* rows, QList<GridColumn> columns, QWidget* parent
   bold.setBold(true);
   horizontalHeader()->setFont(bold);
   connectHandler(rows, &DataSet::modelReset, this, &ResultGrid::layoutColumns);
-  connectHandler(rows, &DataSet::layoutChanged, this, &ResultGrid::followCurrentRow);
+  // A new order moves the record after the view's rows have moved: follow the record, not its old row.
+  connectHandler(rows, &DataSet::currentChanged, this, &ResultGrid::followCurrentRow);
   connectHandler(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     if (section >= 0 && section < rows_->fieldCount()) emit titleClicked(rows_->column(section).name);
   });

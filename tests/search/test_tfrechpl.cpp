@@ -211,9 +211,16 @@ void TestTfRechPl::titleClickSorts() {
   search([&](TfRechPl& d) {
     type(d.cEsp, "*");
     press(d.bRech);
+    // The row the grower chose stays the one marked, wherever the new order puts it.
+    const QModelIndex rubrum = d.lResult->model()->index(names(d).indexOf("Cattleya Rubrum*"),
+                                                         d.lResult->horizontalHeader()->logicalIndex(0));
+    QTest::mouseClick(d.lResult->viewport(), Qt::LeftButton, {}, d.lResult->visualRect(rubrum).center());
     clickTitle(d.lResult, "N°");
     QCOMPARE(columnTexts(d.lResult, "N°"), QStringList({"1", "1", "2"}));
     QCOMPARE(columnTexts(d.lResult, "Espèce").last(), QString("Rubrum"));
+    QCOMPARE(names(d).value(d.lResult->currentIndex().row()), QString("Cattleya Rubrum*"));
+    QCOMPARE(d.lResult->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(d.lResult->selectionModel()->selectedRows().first().row(), d.lResult->currentIndex().row());
     clickTitle(d.lResult, "Espèce");
     QCOMPARE(names(d), QStringList({"Cattleya rubra*", "Cattleya Rubrum*", "Laelia rubra"}));
     d.reject();
