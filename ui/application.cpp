@@ -1,8 +1,10 @@
 #include "application.h"
 
+#include <QHash>
 #include <QLibraryInfo>
-#include <QSocketNotifier>
 #include <QLocale>
+#include <QProxyStyle>
+#include <QSocketNotifier>
 #include <QTranslator>
 
 #include "handlers.h"
@@ -16,6 +18,33 @@ namespace vd {
 namespace {
 int signalPipe[2] = {-1, -1};
 bool terminating = false;
+
+// Qt's styles decode their arrow pictures again on every request, several sizes each; the month
+// picker of a date field or of the calendar asks for two each time one is built. Decoded once,
+// they are shared by every picker.
+class SharedArrowsStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
+    if (option || !isArrow(picture)) return QProxyStyle::standardIcon(picture, option, widget);
+    // Without an option the style takes the direction from the application.
+    const int key = int(picture) * 2 + int(QGuiApplication::isRightToLeft());
+    auto found = arrows_.constFind(key);
+    if (found == arrows_.cend()) found = arrows_.insert(key, QProxyStyle::standardIcon(picture, option, widget));
+    return *found;
+  }
+
+ private:
+  static bool isArrow(StandardPixmap picture) {
+    switch (picture) {
+      case SP_ArrowUp: case SP_ArrowDown: case SP_ArrowLeft: case SP_ArrowRight:
+      case SP_ArrowBack: case SP_ArrowForward:
+        return true;
+      default:
+        return false;
+    }
+  }
+  mutable QHash<int, QIcon> arrows_;
+};
 
 // Only async-signal-safe work here: the event loop picks the byte up.
 void onTerminationSignal(int) {
@@ -47,6 +76,7 @@ bool Application::terminationRequested() { return terminating; }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Verdisca");
+  setStyle(new SharedArrowsStyle);
 }
 
 void useFrenchLocale() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
