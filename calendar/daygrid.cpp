@@ -89,13 +89,13 @@ int DayGrid::scrollBarWidth() const {
 }
 
 const LineFonts& DayGrid::lineFonts() const {
-  if (!fonts_) fonts_.emplace(font());
+  if (!fonts_) fonts_ = &LineFonts::of(font());
   return *fonts_;
 }
 
 void DayGrid::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) {
-    fonts_.reset();
+    fonts_ = nullptr;
     titleFont_ = font();
     titleFont_.setBold(true);
   }

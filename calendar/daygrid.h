@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
-#include <optional>
 
 #include "calendarrules.h"
 #include "eventbox.h"
@@ -95,7 +94,7 @@ class DayGrid : public QWidget {
 
   std::array<Cell, kCellCount> cells_;
   int current_ = 0;
-  mutable std::optional<LineFonts> fonts_;
+  mutable const LineFonts* fonts_ = nullptr;
   mutable int scrollBarWidth_ = 0;
   // Pictures of untouched scroll bars: most days of a full month share a handful of them.
   mutable QHash<QString, QPixmap> scrollBarPictures_;

@@ -1,7 +1,12 @@
 #include "eventbox.h"
 
+#include <QCache>
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
+#include <memory>
 
 namespace vd::calendar {
 
@@ -12,6 +17,48 @@ QFont boldOf(QFont font) {
   return font;
 }
 
+// A line cut to its width, its glyphs laid out.
+struct ShapedLine {
+  QStaticText text;
+  qreal top = 0;  // from the top of the line's slot, to centre it there
+};
+
+// Fonts and lines measured so far. They go with the application, while the fonts they hold can
+// still be released.
+struct Measured {
+  QHash<QString, std::shared_ptr<LineFonts>> fonts;
+  QCache<QString, ShapedLine> lines{5000};
+};
+Measured* measured = nullptr;
+
+Measured& measuredSoFar() {
+  if (!measured) {
+    measured = new Measured;
+    qAddPostRoutine([] {
+      delete measured;
+      measured = nullptr;
+    });
+  }
+  return *measured;
+}
+
+const ShapedLine& shapedLine(const LineFonts& fonts, const EventLine& line, int width) {
+  const QString text = line.text();
+  const QString key = fonts.key + (line.style.bold ? u'b' : u'n') + QString::number(width) + u'|' + text;
+  QCache<QString, ShapedLine>& lines = measuredSoFar().lines;
+  if (ShapedLine* found = lines.object(key)) return *found;
+  const QFont& font = line.style.bold ? fonts.bold : fonts.normal;
+  const QFontMetrics& metrics = line.style.bold ? fonts.boldMetrics : fonts.normalMetrics;
+  auto* shaped = new ShapedLine;
+  shaped->text.setTextFormat(Qt::PlainText);
+  shaped->text.setText(metrics.elidedText(text, Qt::ElideRight, width));
+  shaped->text.prepare(QTransform(), font);
+  // Where a one-line text centred in the slot starts: its height is the line's, rounded up.
+  shaped->top = (fonts.step - std::ceil(QFontMetricsF(font).ascent() + QFontMetricsF(font).descent())) / 2;
+  lines.insert(key, shaped);
+  return *shaped;
+}
+
 }  // namespace
 
 LineFonts::LineFonts(const QFont& font)
@@ -19,7 +66,14 @@ LineFonts::LineFonts(const QFont& font)
       bold(boldOf(font)),
       normalMetrics(normal),
       boldMetrics(bold),
-      step(std::max(normalMetrics.lineSpacing(), boldMetrics.lineSpacing())) {}
+      step(std::max(normalMetrics.lineSpacing(), boldMetrics.lineSpacing())),
+      key(font.key()) {}
+
+const LineFonts& LineFonts::of(const QFont& font) {
+  std::shared_ptr<LineFonts>& fonts = measuredSoFar().fonts[font.key()];
+  if (!fonts) fonts = std::make_shared<LineFonts>(font);
+  return *fonts;
+}
 
 int linesInSight(const LineFonts& fonts, int height) { return std::max(1, (height - 2 * kLineMargin) / fonts.step); }
 
@@ -31,9 +85,8 @@ void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine
     const EventLine& line = lines[i];
     painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
     painter.setPen(line.style.colour);
-    const QFontMetrics& metrics = line.style.bold ? fonts.boldMetrics : fonts.normalMetrics;
-    painter.drawText(QRect(area.left() + kLineMargin, y, width, fonts.step), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(line.text(), Qt::ElideRight, width));
+    const ShapedLine& shaped = shapedLine(fonts, line, width);
+    painter.drawStaticText(QPointF(area.left() + kLineMargin, y + shaped.top), shaped.text);
   }
 }
 
@@ -54,7 +107,7 @@ void EventBox::setLines(const QList<EventLine>& lines) {
 
 // The bar counts lines: its value is the first line in sight.
 void EventBox::updateScrollBar() {
-  const int inSight = linesInSight(LineFonts(font()), viewport()->height());
+  const int inSight = linesInSight(LineFonts::of(font()), viewport()->height());
   verticalScrollBar()->setPageStep(inSight);
   verticalScrollBar()->setRange(0, std::max(0, int(lines_.size()) - inSight));
 }
@@ -68,7 +121,7 @@ void EventBox::scrollContentsBy(int, int) { viewport()->update(); }
 
 void EventBox::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  paintLines(painter, LineFonts(font()), lines_, verticalScrollBar()->value(), viewport()->rect());
+  paintLines(painter, LineFonts::of(font()), lines_, verticalScrollBar()->value(), viewport()->rect());
 }
 
 }  // namespace vd::calendar
