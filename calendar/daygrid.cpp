@@ -177,7 +177,7 @@ void DayGrid::paintCell(QPainter& painter, int cell) const {
   painter.fillRect(title, cellTitleBackground());
   painter.setPen(Qt::black);
   painter.setFont(titleFont_);
-  painter.drawText(title, Qt::AlignCenter, c.title);
+  paintCentredText(painter, title, c.title);
 
   const QRect box = boxRect(cell);
   painter.fillRect(box, c.background);

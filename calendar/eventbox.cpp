@@ -17,10 +17,15 @@ QFont boldOf(QFont font) {
   return font;
 }
 
-// A line cut to its width, its glyphs laid out.
+// A line of text, cut to its width where it has one, its glyphs laid out.
 struct ShapedLine {
   QStaticText text;
-  qreal top = 0;  // from the top of the line's slot, to centre it there
+  qreal height = 0;  // the line's, rounded up as a text box rounds it
+  // Where the line starts in `slot` to sit in its middle, as a text box centres it.
+  QPointF centredIn(const QRect& slot, bool horizontally) const {
+    const qreal left = horizontally ? (slot.width() - text.size().width()) / 2 : 0;
+    return QPointF(slot.left() + left, slot.top() + (slot.height() - height) / 2);
+  }
 };
 
 // Fonts and lines measured so far. They go with the application, while the fonts they hold can
@@ -42,21 +47,28 @@ Measured& measuredSoFar() {
   return *measured;
 }
 
-const ShapedLine& shapedLine(const LineFonts& fonts, const EventLine& line, int width) {
-  const QString text = line.text();
-  const QString key = fonts.key + (line.style.bold ? u'b' : u'n') + QString::number(width) + u'|' + text;
+// The line `key` names, laid out in `font` from textOf() the first time it is asked for.
+template <typename TextOf>
+const ShapedLine& shaped(const QString& key, const QFont& font, TextOf textOf) {
   QCache<QString, ShapedLine>& lines = measuredSoFar().lines;
   if (ShapedLine* found = lines.object(key)) return *found;
-  const QFont& font = line.style.bold ? fonts.bold : fonts.normal;
-  const QFontMetrics& metrics = line.style.bold ? fonts.boldMetrics : fonts.normalMetrics;
-  auto* shaped = new ShapedLine;
-  shaped->text.setTextFormat(Qt::PlainText);
-  shaped->text.setText(metrics.elidedText(text, Qt::ElideRight, width));
-  shaped->text.prepare(QTransform(), font);
-  // Where a one-line text centred in the slot starts: its height is the line's, rounded up.
-  shaped->top = (fonts.step - std::ceil(QFontMetricsF(font).ascent() + QFontMetricsF(font).descent())) / 2;
-  lines.insert(key, shaped);
-  return *shaped;
+  auto* line = new ShapedLine;
+  line->text.setTextFormat(Qt::PlainText);
+  line->text.setText(textOf());
+  line->text.prepare(QTransform(), font);
+  const QFontMetricsF metrics(font);
+  line->height = std::ceil(metrics.ascent() + metrics.descent());
+  lines.insert(key, line);
+  return *line;
+}
+
+const ShapedLine& shapedLine(const LineFonts& fonts, const EventLine& line, int width) {
+  const QString text = line.text();
+  const bool bold = line.style.bold;
+  return shaped(fonts.key + (bold ? u'b' : u'n') + QString::number(width) + u'|' + text,
+                bold ? fonts.bold : fonts.normal, [&] {
+                  return (bold ? fonts.boldMetrics : fonts.normalMetrics).elidedText(text, Qt::ElideRight, width);
+                });
 }
 
 }  // namespace
@@ -86,8 +98,14 @@ void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine
     painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
     painter.setPen(line.style.colour);
     const ShapedLine& shaped = shapedLine(fonts, line, width);
-    painter.drawStaticText(QPointF(area.left() + kLineMargin, y + shaped.top), shaped.text);
+    painter.drawStaticText(shaped.centredIn(QRect(area.left() + kLineMargin, y, width, fonts.step), false), shaped.text);
   }
+}
+
+void paintCentredText(QPainter& painter, const QRect& area, const QString& text) {
+  const QFont& font = painter.font();
+  const ShapedLine& line = shaped(font.key() + u'c' + text, font, [&] { return text; });
+  painter.drawStaticText(line.centredIn(area, true), line.text);
 }
 
 EventBox::EventBox(QWidget* parent) : QAbstractScrollArea(parent) {

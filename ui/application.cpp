@@ -19,31 +19,22 @@ namespace {
 int signalPipe[2] = {-1, -1};
 bool terminating = false;
 
-// Qt's styles decode their arrow pictures again on every request, several sizes each; the month
-// picker of a date field or of the calendar asks for two each time one is built. Decoded once,
-// they are shared by every picker.
-class SharedArrowsStyle : public QProxyStyle {
+// Qt's styles decode their standard pictures again on every request, several sizes each: every
+// month picker asks for two arrows, every child window for its menu's four title-bar pictures.
+// Those asked for without an option depend on nothing but the application's direction: decoded
+// once, they are shared by every widget.
+class SharedIconsStyle : public QProxyStyle {
  public:
   QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
-    if (option || !isArrow(picture)) return QProxyStyle::standardIcon(picture, option, widget);
-    // Without an option the style takes the direction from the application.
+    if (option) return QProxyStyle::standardIcon(picture, option, widget);
     const int key = int(picture) * 2 + int(QGuiApplication::isRightToLeft());
-    auto found = arrows_.constFind(key);
-    if (found == arrows_.cend()) found = arrows_.insert(key, QProxyStyle::standardIcon(picture, option, widget));
+    auto found = icons_.constFind(key);
+    if (found == icons_.cend()) found = icons_.insert(key, QProxyStyle::standardIcon(picture, option, widget));
     return *found;
   }
 
  private:
-  static bool isArrow(StandardPixmap picture) {
-    switch (picture) {
-      case SP_ArrowUp: case SP_ArrowDown: case SP_ArrowLeft: case SP_ArrowRight:
-      case SP_ArrowBack: case SP_ArrowForward:
-        return true;
-      default:
-        return false;
-    }
-  }
-  mutable QHash<int, QIcon> arrows_;
+  mutable QHash<int, QIcon> icons_;
 };
 
 // Only async-signal-safe work here: the event loop picks the byte up.
@@ -76,7 +67,7 @@ bool Application::terminationRequested() { return terminating; }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Verdisca");
-  setStyle(new SharedArrowsStyle);
+  setStyle(new SharedIconsStyle);
 }
 
 void useFrenchLocale() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
