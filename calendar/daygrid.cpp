@@ -83,7 +83,8 @@ int DayGrid::scrollBarWidth() const {
     const QStyleOptionSlider option = scrollBarOption(this, QSize(), 0, 1);
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, this);
     const int sliderMin = style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, this);
-    scrollBarWidth_ = style()->sizeFromContents(QStyle::CT_ScrollBar, &option, QSize(extent, 2 * extent + sliderMin), this).width();
+    const QSize least(extent, 2 * extent + sliderMin);
+    scrollBarWidth_ = style()->sizeFromContents(QStyle::CT_ScrollBar, &option, least, this).width();
   }
   return scrollBarWidth_;
 }
@@ -190,7 +191,7 @@ void DayGrid::paintCell(QPainter& painter, int cell) const {
 
 void DayGrid::paintScrollBar(QPainter& painter, int cell) const {
   const QScrollBar* bar = at(cell).bar;
-  if ((bar && bar->isVisible()) || !cellScrolls(cell)) return;
+  if ((bar && !bar->isHidden()) || !cellScrolls(cell)) return;
   painter.drawPixmap(scrollBarRect(cell).topLeft(), scrollBarPicture(cell));
 }
 

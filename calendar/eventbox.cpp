@@ -98,7 +98,8 @@ void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine
     painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
     painter.setPen(line.style.colour);
     const ShapedLine& shaped = shapedLine(fonts, line, width);
-    painter.drawStaticText(shaped.centredIn(QRect(area.left() + kLineMargin, y, width, fonts.step), false), shaped.text);
+    const QRect slot(area.left() + kLineMargin, y, width, fonts.step);
+    painter.drawStaticText(shaped.centredIn(slot, false), shaped.text);
   }
 }
 
