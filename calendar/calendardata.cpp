@@ -1,18 +1,55 @@
 #include "calendardata.h"
 
+#include "dbthread.h"
 #include "fctdiv.h"
-#include "query.h"
 
 namespace vd::calendar {
+
+void ReadAheadQuery::readAhead(const QString& sql, const vd::Params& params) {
+  aheadSql_ = sql;
+  aheadParams_ = params;
+  auto rows = std::make_shared<vd::Rows>();
+  aheadRows_ = rows;
+  vd::Connection* db = &connection();
+  ahead_ = vd::DbThread::instance().post([db, sql, params, rows] { *rows = db->query(sql, params); });
+}
+
+bool ReadAheadQuery::asksForReadAhead(const vd::Params& params) const {
+  if (sql() != aheadSql_) return false;
+  for (const QString& name : paramNames())
+    if (param(name) != params.value(name)) return false;
+  return true;
+}
+
+// The rows read ahead serve once; what their reading threw is thrown here.
+vd::Rows ReadAheadQuery::fetchRows() {
+  if (!ahead_.valid()) return vd::Query::fetchRows();
+  std::future<void> ahead = std::move(ahead_);
+  const std::shared_ptr<vd::Rows> rows = std::move(aheadRows_);
+  if (!asksForReadAhead(aheadParams_)) return vd::Query::fetchRows();
+  ahead.get();
+  return std::move(*rows);
+}
+
+vd::Params dayEventsParams(const QDate& day) { return {{"debut", vd::DebutMois(day)}, {"fin", vd::FinMois(day)}}; }
+
+vd::Params monthEventsParams(const QDate& day) { return {{"annee", day.year()}, {"mois", day.month()}}; }
+
+namespace {
+
+void openOn(vd::Query& q, const QString& sql, const vd::Params& params) {
+  q.close();
+  q.setSql(sql);
+  for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
+  q.open();
+}
+
+}  // namespace
 
 bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
   const QDate first = vd::DebutMois(day), last = vd::FinMois(day);
   if (q.isActive() && first == period.first && last == period.last) return false;
-  q.close();
-  q.setSql(dayEventsSql());
-  q.setParam("debut", first);
-  q.setParam("fin", last);
-  q.open();
+  openOn(q, dayEventsSql(), dayEventsParams(day));
   period.first = first;
   period.last = last;
   return true;
@@ -20,11 +57,7 @@ bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
 
 bool loadMonthEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
   if (q.isActive() && day.year() == period.year && day.month() == period.month) return false;
-  q.close();
-  q.setSql(monthEventsSql());
-  q.setParam("annee", day.year());
-  q.setParam("mois", day.month());
-  q.open();
+  openOn(q, monthEventsSql(), monthEventsParams(day));
   period.year = day.year();
   period.month = day.month();
   return true;

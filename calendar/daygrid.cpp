@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolTip>
 
 namespace vd::calendar {
@@ -23,10 +25,30 @@ QRect titleRect(int cell) {
   return QRect(inside.left(), inside.top(), inside.width(), kTitleHeight);
 }
 
+// A day's vertical scroll bar at its top, as the bar draws itself when neither pressed nor under
+// the pointer (the real bar takes over there).
+QStyleOptionSlider scrollBarOption(const QWidget* grid, const QSize& size, int maximum, int pageStep) {
+  QStyleOptionSlider option;
+  option.initFrom(grid);
+  option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  option.rect = QRect(QPoint(), size);
+  option.styleObject = nullptr;
+  option.orientation = Qt::Vertical;
+  option.minimum = 0;
+  option.maximum = maximum;
+  option.sliderPosition = option.sliderValue = 0;
+  option.singleStep = 1;
+  option.pageStep = pageStep;
+  option.subControls = QStyle::SC_All;
+  option.activeSubControls = QStyle::SC_None;
+  return option;
+}
+
 }  // namespace
 
 DayGrid::DayGrid(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);  // to put a real scroll bar under the pointer before it presses
   setFixedSize(gridSize());
   // The days' scroll bars draw their arrows in the border's grey, as inside a bordered box; the
   // grid itself draws every text in its own colour.
@@ -41,20 +63,46 @@ QRect DayGrid::boxRect(int cell) const { return insideOf(cell).adjusted(0, kTitl
 
 QRect DayGrid::linesRect(int cell) const {
   QRect r = boxRect(cell);
-  if (const QScrollBar* bar = at(cell).bar; bar && !bar->isHidden()) r.setRight(bar->geometry().left() - 1);
+  if (cellScrolls(cell)) r.setRight(r.right() - scrollBarWidth());
   return r;
 }
 
+int DayGrid::linesInBox(int cell) const { return linesInSight(lineFonts(), boxRect(cell).height()); }
+
+bool DayGrid::cellScrolls(int cell) const { return at(cell).shown && at(cell).lines.size() > linesInBox(cell); }
+
+QRect DayGrid::scrollBarRect(int cell) const {
+  if (!cellScrolls(cell)) return {};
+  const QRect box = boxRect(cell);
+  return QRect(box.right() + 1 - scrollBarWidth(), box.top(), scrollBarWidth(), box.height());
+}
+
+// The width a vertical scroll bar asks for in this style.
+int DayGrid::scrollBarWidth() const {
+  if (!scrollBarWidth_) {
+    const QStyleOptionSlider option = scrollBarOption(this, QSize(), 0, 1);
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, this);
+    const int sliderMin = style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, this);
+    const QSize least(extent, 2 * extent + sliderMin);
+    scrollBarWidth_ = style()->sizeFromContents(QStyle::CT_ScrollBar, &option, least, this).width();
+  }
+  return scrollBarWidth_;
+}
+
 const LineFonts& DayGrid::lineFonts() const {
-  if (!fonts_) fonts_.emplace(font());
+  if (!fonts_) fonts_ = &LineFonts::of(font());
   return *fonts_;
 }
 
 void DayGrid::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) {
-    fonts_.reset();
+    fonts_ = nullptr;
     titleFont_ = font();
     titleFont_.setBold(true);
+  }
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange) {
+    scrollBarWidth_ = 0;
+    scrollBarPictures_.clear();
     for (int cell = 1; cell <= kCellCount; ++cell) updateScrollBar(cell);
   }
   QWidget::changeEvent(e);
@@ -88,24 +136,30 @@ void DayGrid::setLines(int cell, const QList<EventLine>& lines) {
   update(boxRect(cell));
 }
 
-// The bar counts lines: its value is the first line in sight. It shows only when the day holds
-// more lines than its box: a 100-pixel cell cannot spare it otherwise.
-void DayGrid::updateScrollBar(int cell) {
+// The day's real scroll bar, made when the user first reaches the day's scroll bar.
+QScrollBar* DayGrid::realScrollBar(int cell) {
   Cell& c = at(cell);
-  const QRect box = boxRect(cell);
-  const int inSight = linesInSight(lineFonts(), box.height());
-  const bool needed = c.lines.size() > inSight;
-  if (!c.bar && !needed) return;
   if (!c.bar) {
     c.bar = new QScrollBar(Qt::Vertical, this);
     c.bar->setSingleStep(1);
     connect(c.bar, &QScrollBar::valueChanged, this, [this, cell] { update(boxRect(cell)); });
+    updateScrollBar(cell);
   }
-  const int width = c.bar->sizeHint().width();
-  c.bar->setGeometry(box.right() + 1 - width, box.top(), width, box.height());
+  return c.bar;
+}
+
+// The bar counts lines: its value is the first line in sight. It shows only when the day holds
+// more lines than its box: a 100-pixel cell cannot spare it otherwise. A day without a real bar
+// is at its first line, and its bar's picture follows its lines by itself.
+void DayGrid::updateScrollBar(int cell) {
+  Cell& c = at(cell);
+  if (!c.bar) return;
+  const int inSight = linesInBox(cell);
   c.bar->setPageStep(inSight);
   c.bar->setRange(0, std::max(0, int(c.lines.size()) - inSight));
-  c.bar->setVisible(needed && c.shown);
+  const QRect place = scrollBarRect(cell);
+  if (!place.isEmpty()) c.bar->setGeometry(place);
+  c.bar->setVisible(!place.isEmpty());
 }
 
 void DayGrid::paintEvent(QPaintEvent* e) {
@@ -124,7 +178,7 @@ void DayGrid::paintCell(QPainter& painter, int cell) const {
   painter.fillRect(title, cellTitleBackground());
   painter.setPen(Qt::black);
   painter.setFont(titleFont_);
-  painter.drawText(title, Qt::AlignCenter, c.title);
+  paintCentredText(painter, title, c.title);
 
   const QRect box = boxRect(cell);
   painter.fillRect(box, c.background);
@@ -132,6 +186,42 @@ void DayGrid::paintCell(QPainter& painter, int cell) const {
   painter.setClipRect(lines);
   paintLines(painter, lineFonts(), c.lines, c.bar ? c.bar->value() : 0, lines);
   painter.setClipping(false);
+  paintScrollBar(painter, cell);
+}
+
+void DayGrid::paintScrollBar(QPainter& painter, int cell) const {
+  const QScrollBar* bar = at(cell).bar;
+  if ((bar && !bar->isHidden()) || !cellScrolls(cell)) return;
+  painter.drawPixmap(scrollBarRect(cell).topLeft(), scrollBarPicture(cell));
+}
+
+QPixmap DayGrid::scrollBarPicture(int cell) const {
+  const QSize size = scrollBarRect(cell).size();
+  const int inSight = linesInBox(cell);
+  const QStyleOptionSlider option = scrollBarOption(this, size, int(at(cell).lines.size()) - inSight, inSight);
+  const qreal ratio = devicePixelRatioF();
+  const QString key = QString("%1 %2 %3 %4 %5 %6 %7 %8")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(option.maximum)
+                          .arg(option.pageStep)
+                          .arg(int(option.state))
+                          .arg(int(option.palette.currentColorGroup()))
+                          .arg(option.palette.cacheKey())
+                          .arg(ratio);
+  if (const auto found = scrollBarPictures_.constFind(key); found != scrollBarPictures_.cend()) return *found;
+  QPixmap picture(size * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  // The pen and font a widget starts its painting with.
+  painter.setPen(option.palette.color(QPalette::WindowText));
+  painter.setFont(font());
+  style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+  painter.end();
+  if (scrollBarPictures_.size() >= 64) scrollBarPictures_.clear();
+  scrollBarPictures_.insert(key, picture);
+  return picture;
 }
 
 int DayGrid::cellAt(const QPoint& pos) const {
@@ -152,9 +242,39 @@ int DayGrid::nextShownCell(int from, int step) const {
   return 0;
 }
 
+// A press on a day's scroll bar picture goes to the real bar made in its place, and so does the
+// rest of that click, as the bar would have had them all.
 void DayGrid::mousePressEvent(QMouseEvent* e) {
-  if (const int cell = cellAt(e->position().toPoint())) setCurrentCell(cell);
+  const QPoint pos = e->position().toPoint();
+  const int cell = cellAt(pos);
+  if (cell && !pressedBar_ && scrollBarRect(cell).contains(pos)) pressedBar_ = realScrollBar(cell);
+  if (forwardToScrollBar(e)) return;
+  if (cell) setCurrentCell(cell);
   QWidget::mousePressEvent(e);
+}
+
+void DayGrid::mouseMoveEvent(QMouseEvent* e) {
+  if (forwardToScrollBar(e)) return;
+  const QPoint pos = e->position().toPoint();
+  const int cell = cellAt(pos);
+  if (cell && !e->buttons() && scrollBarRect(cell).contains(pos)) realScrollBar(cell);
+  QWidget::mouseMoveEvent(e);
+}
+
+void DayGrid::mouseReleaseEvent(QMouseEvent* e) {
+  if (forwardToScrollBar(e)) return;
+  QWidget::mouseReleaseEvent(e);
+}
+
+bool DayGrid::forwardToScrollBar(QMouseEvent* e) {
+  if (!pressedBar_) return false;
+  QMouseEvent copy(e->type(), pressedBar_->mapFrom(this, e->position()), e->scenePosition(), e->globalPosition(),
+                   e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+  QScrollBar* bar = pressedBar_;
+  if (e->type() == QEvent::MouseButtonRelease && !e->buttons()) pressedBar_ = nullptr;
+  QCoreApplication::sendEvent(bar, &copy);
+  e->setAccepted(copy.isAccepted());
+  return true;
 }
 
 void DayGrid::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -174,21 +294,19 @@ void DayGrid::keyPressEvent(QKeyEvent* e) {
     emit cellOpened(current_);
     return;
   }
-  QScrollBar* bar = at(current_).bar;
   QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
   if (e->matches(QKeySequence::MoveToPreviousPage)) action = QAbstractSlider::SliderPageStepSub;
   else if (e->matches(QKeySequence::MoveToNextPage)) action = QAbstractSlider::SliderPageStepAdd;
   else if (e->key() == Qt::Key_Up) action = QAbstractSlider::SliderSingleStepSub;
   else if (e->key() == Qt::Key_Down) action = QAbstractSlider::SliderSingleStepAdd;
-  if (!bar || action == QAbstractSlider::SliderNoAction) return e->ignore();
-  bar->triggerAction(action);
+  if (action == QAbstractSlider::SliderNoAction || !cellScrolls(current_)) return e->ignore();
+  realScrollBar(current_)->triggerAction(action);
 }
 
 void DayGrid::wheelEvent(QWheelEvent* e) {
   const int cell = cellAt(e->position().toPoint());
-  QScrollBar* bar = cell ? at(cell).bar : nullptr;
-  if (bar && bar->isVisible() && boxRect(cell).contains(e->position().toPoint())) {
-    QCoreApplication::sendEvent(bar, e);
+  if (cell && cellScrolls(cell) && boxRect(cell).contains(e->position().toPoint())) {
+    QCoreApplication::sendEvent(realScrollBar(cell), e);
     return;
   }
   e->ignore();

@@ -2,12 +2,14 @@
 // The month's 42 day cells drawn by one control: each cell a bordered box with its day's title
 // above the day's lines. A day holding more lines than its box gets a scroll bar of its own; the
 // keyboard works on the cell last clicked or reached by Tab. One control rather than a hundred
-// keeps opening and repainting the month cheap.
+// keeps opening and repainting the month cheap: a day's scroll bar is only a picture until the
+// pointer, the wheel or the keyboard reaches it, and then a real one takes its place.
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <array>
-#include <optional>
 
 #include "calendarrules.h"
 #include "eventbox.h"
@@ -37,7 +39,11 @@ class DayGrid : public QWidget {
   QRect cellRect(int cell) const { return cellGeometry(cell); }
   // Where a cell's lines and its scroll bar sit, below its title.
   QRect boxRect(int cell) const;
-  // The cell's scroll bar; none until the day has held more lines than its box.
+  // True when the day holds more lines than its box, and so shows a scroll bar.
+  bool cellScrolls(int cell) const;
+  // Where the day's scroll bar shows, an empty rectangle for none.
+  QRect scrollBarRect(int cell) const;
+  // The day's real scroll bar: none until the user reached it.
   QScrollBar* cellScrollBar(int cell) const { return at(cell).bar; }
   // The cell the keyboard works on, 0 for none.
   int currentCell() const { return current_; }
@@ -53,6 +59,8 @@ class DayGrid : public QWidget {
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
@@ -73,14 +81,25 @@ class DayGrid : public QWidget {
   const Cell& at(int cell) const { return cells_[cell - 1]; }
   const LineFonts& lineFonts() const;
   QRect linesRect(int cell) const;
+  int linesInBox(int cell) const;
+  int scrollBarWidth() const;
+  QScrollBar* realScrollBar(int cell);
   void updateScrollBar(int cell);
   void paintCell(QPainter& painter, int cell) const;
+  void paintScrollBar(QPainter& painter, int cell) const;
+  QPixmap scrollBarPicture(int cell) const;
+  bool forwardToScrollBar(QMouseEvent* e);
   bool showDayTip(QEvent* e);
   int nextShownCell(int from, int step) const;
 
   std::array<Cell, kCellCount> cells_;
   int current_ = 0;
-  mutable std::optional<LineFonts> fonts_;
+  mutable const LineFonts* fonts_ = nullptr;
+  mutable int scrollBarWidth_ = 0;
+  // Pictures of untouched scroll bars: most days of a full month share a handful of them.
+  mutable QHash<QString, QPixmap> scrollBarPictures_;
+  // The scroll bar a press on its picture went to, which gets the rest of that click.
+  QScrollBar* pressedBar_ = nullptr;
   QFont titleFont_;
 };
 

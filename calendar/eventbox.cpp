@@ -1,7 +1,12 @@
 #include "eventbox.h"
 
+#include <QCache>
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
+#include <memory>
 
 namespace vd::calendar {
 
@@ -12,6 +17,60 @@ QFont boldOf(QFont font) {
   return font;
 }
 
+// A line of text, cut to its width where it has one, its glyphs laid out.
+struct ShapedLine {
+  QStaticText text;
+  qreal height = 0;  // the line's, rounded up as a text box rounds it
+  // Where the line starts in `slot` to sit in its middle, as a text box centres it.
+  QPointF centredIn(const QRect& slot, bool horizontally) const {
+    const qreal left = horizontally ? (slot.width() - text.size().width()) / 2 : 0;
+    return QPointF(slot.left() + left, slot.top() + (slot.height() - height) / 2);
+  }
+};
+
+// Fonts and lines measured so far. They go with the application, while the fonts they hold can
+// still be released.
+struct Measured {
+  QHash<QString, std::shared_ptr<LineFonts>> fonts;
+  QCache<QString, ShapedLine> lines{5000};
+};
+Measured* measured = nullptr;
+
+Measured& measuredSoFar() {
+  if (!measured) {
+    measured = new Measured;
+    qAddPostRoutine([] {
+      delete measured;
+      measured = nullptr;
+    });
+  }
+  return *measured;
+}
+
+// The line `key` names, laid out in `font` from textOf() the first time it is asked for.
+template <typename TextOf>
+const ShapedLine& shaped(const QString& key, const QFont& font, TextOf textOf) {
+  QCache<QString, ShapedLine>& lines = measuredSoFar().lines;
+  if (ShapedLine* found = lines.object(key)) return *found;
+  auto* line = new ShapedLine;
+  line->text.setTextFormat(Qt::PlainText);
+  line->text.setText(textOf());
+  line->text.prepare(QTransform(), font);
+  const QFontMetricsF metrics(font);
+  line->height = std::ceil(metrics.ascent() + metrics.descent());
+  lines.insert(key, line);
+  return *line;
+}
+
+const ShapedLine& shapedLine(const LineFonts& fonts, const EventLine& line, int width) {
+  const QString text = line.text();
+  const bool bold = line.style.bold;
+  return shaped(fonts.key + (bold ? u'b' : u'n') + QString::number(width) + u'|' + text,
+                bold ? fonts.bold : fonts.normal, [&] {
+                  return (bold ? fonts.boldMetrics : fonts.normalMetrics).elidedText(text, Qt::ElideRight, width);
+                });
+}
+
 }  // namespace
 
 LineFonts::LineFonts(const QFont& font)
@@ -19,7 +78,14 @@ LineFonts::LineFonts(const QFont& font)
       bold(boldOf(font)),
       normalMetrics(normal),
       boldMetrics(bold),
-      step(std::max(normalMetrics.lineSpacing(), boldMetrics.lineSpacing())) {}
+      step(std::max(normalMetrics.lineSpacing(), boldMetrics.lineSpacing())),
+      key(font.key()) {}
+
+const LineFonts& LineFonts::of(const QFont& font) {
+  std::shared_ptr<LineFonts>& fonts = measuredSoFar().fonts[font.key()];
+  if (!fonts) fonts = std::make_shared<LineFonts>(font);
+  return *fonts;
+}
 
 int linesInSight(const LineFonts& fonts, int height) { return std::max(1, (height - 2 * kLineMargin) / fonts.step); }
 
@@ -31,10 +97,16 @@ void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine
     const EventLine& line = lines[i];
     painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
     painter.setPen(line.style.colour);
-    const QFontMetrics& metrics = line.style.bold ? fonts.boldMetrics : fonts.normalMetrics;
-    painter.drawText(QRect(area.left() + kLineMargin, y, width, fonts.step), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(line.text(), Qt::ElideRight, width));
+    const ShapedLine& shaped = shapedLine(fonts, line, width);
+    const QRect slot(area.left() + kLineMargin, y, width, fonts.step);
+    painter.drawStaticText(shaped.centredIn(slot, false), shaped.text);
   }
+}
+
+void paintCentredText(QPainter& painter, const QRect& area, const QString& text) {
+  const QFont& font = painter.font();
+  const ShapedLine& line = shaped(font.key() + u'c' + text, font, [&] { return text; });
+  painter.drawStaticText(line.centredIn(area, true), line.text);
 }
 
 EventBox::EventBox(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -54,7 +126,7 @@ void EventBox::setLines(const QList<EventLine>& lines) {
 
 // The bar counts lines: its value is the first line in sight.
 void EventBox::updateScrollBar() {
-  const int inSight = linesInSight(LineFonts(font()), viewport()->height());
+  const int inSight = linesInSight(LineFonts::of(font()), viewport()->height());
   verticalScrollBar()->setPageStep(inSight);
   verticalScrollBar()->setRange(0, std::max(0, int(lines_.size()) - inSight));
 }
@@ -68,7 +140,7 @@ void EventBox::scrollContentsBy(int, int) { viewport()->update(); }
 
 void EventBox::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  paintLines(painter, LineFonts(font()), lines_, verticalScrollBar()->value(), viewport()->rect());
+  paintLines(painter, LineFonts::of(font()), lines_, verticalScrollBar()->value(), viewport()->rect());
 }
 
 }  // namespace vd::calendar

@@ -2,7 +2,8 @@
 // Event lines (a day's, or the month's own) painted straight onto a read-only box, one line each
 // in its colour and weight, cut with an ellipsis at the box's edge and scrolled a line at a time.
 // No text document stands behind it: a month of thousands of events fills its boxes for the cost
-// of its rows, and only the lines in sight are drawn.
+// of its rows, and only the lines in sight are drawn. A line once measured and cut keeps its
+// glyphs for the whole program, so that a month shown again draws without measuring again.
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QFontMetrics>
@@ -17,9 +18,12 @@ namespace vd::calendar {
 // The two weights of a box's font, measured once for all the lines drawn with them.
 struct LineFonts {
   explicit LineFonts(const QFont& font);
+  // Those of `font`, measured once for the whole program.
+  static const LineFonts& of(const QFont& font);
   QFont normal, bold;
   QFontMetrics normalMetrics, boldMetrics;
   int step;  // height of a line, the same whatever its weight
+  QString key;  // tells these fonts from others among the lines already measured
 };
 
 // Space a box leaves around its lines, as a text box leaves around its text.
@@ -31,6 +35,9 @@ int linesInSight(const LineFonts& fonts, int height);
 // goes; the last one may show in part, as in a scrolled text box.
 void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine>& lines, qsizetype first,
                 const QRect& area);
+
+// Draws `text` on one line in the middle of `area`, in the painter's font and pen.
+void paintCentredText(QPainter& painter, const QRect& area, const QString& text);
 
 class EventBox : public QAbstractScrollArea {
   Q_OBJECT

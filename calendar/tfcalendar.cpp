@@ -49,10 +49,15 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
   setWindowIcon(vd::icon(vd::Picture::Calendrier));
   setAttribute(Qt::WA_DeleteOnClose);
 
-  qCalendrier = new vd::Query(ctx_.data->connection(), this);
+  // Today's month is read on the database thread while the window is built.
+  auto* days = new ReadAheadQuery(ctx_.data->connection(), this);
+  days->readAhead(dayEventsSql(), dayEventsParams(today()));
+  auto* months = new ReadAheadQuery(ctx_.data->connection(), this);
+  months->readAhead(monthEventsSql(), monthEventsParams(today()));
+  qCalendrier = days;
   qCalendrier->setObjectName("qCalendrier");
   qCalendrier->setReadOnly(true);
-  qCalendrier_mois = new vd::Query(ctx_.data->connection(), this);
+  qCalendrier_mois = months;
   qCalendrier_mois->setObjectName("qCalendrier_mois");
   qCalendrier_mois->setReadOnly(true);
 

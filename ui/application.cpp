@@ -1,8 +1,10 @@
 #include "application.h"
 
+#include <QHash>
 #include <QLibraryInfo>
-#include <QSocketNotifier>
 #include <QLocale>
+#include <QProxyStyle>
+#include <QSocketNotifier>
 #include <QTranslator>
 
 #include "handlers.h"
@@ -16,6 +18,24 @@ namespace vd {
 namespace {
 int signalPipe[2] = {-1, -1};
 bool terminating = false;
+
+// Qt's styles decode their standard pictures again on every request, several sizes each: every
+// month picker asks for two arrows, every child window for its menu's four title-bar pictures.
+// Those asked for without an option depend on nothing but the application's direction: decoded
+// once, they are shared by every widget.
+class SharedIconsStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap picture, const QStyleOption* option, const QWidget* widget) const override {
+    if (option) return QProxyStyle::standardIcon(picture, option, widget);
+    const int key = int(picture) * 2 + int(QGuiApplication::isRightToLeft());
+    auto found = icons_.constFind(key);
+    if (found == icons_.cend()) found = icons_.insert(key, QProxyStyle::standardIcon(picture, option, widget));
+    return *found;
+  }
+
+ private:
+  mutable QHash<int, QIcon> icons_;
+};
 
 // Only async-signal-safe work here: the event loop picks the byte up.
 void onTerminationSignal(int) {
@@ -47,6 +67,7 @@ bool Application::terminationRequested() { return terminating; }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Verdisca");
+  setStyle(new SharedIconsStyle);
 }
 
 void useFrenchLocale() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }

@@ -10,10 +10,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "application.h"
 #include "baredb.h"
 #include "benchsupport.h"
-#include "calendarrules.h"
 #include "benchprogram.h"
+#include "calendarrules.h"
 #include "tfcalendar.h"
 
 using namespace vd::bench;
@@ -69,7 +70,7 @@ double bareMonth(BareDb& bare, const QDate& day, qint64& sink) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  vd::Application app(argc, argv);  // the program's own, its style included
   const auto [sizes, runs] = sizesFrom(argc, argv, {300, 3000, 10000});
 
   Program program;

@@ -18,7 +18,14 @@ struct DayCell {
   QColor background() const { return grid->cellBackground(cell); }
   QDate day() const { return grid->cellDay(cell); }
   const QList<calendar::EventLine>& lines() const { return grid->cellLines(cell); }
-  QScrollBar* verticalScrollBar() const { return grid->cellScrollBar(cell); }
+  // The day's scroll bar as the pointer finds it on the box's right edge; none when its lines fit.
+  QScrollBar* verticalScrollBar() const {
+    const QRect bar = grid->scrollBarRect(cell);
+    if (bar.isEmpty()) return nullptr;
+    QMouseEvent move(QEvent::MouseMove, bar.center(), grid->mapToGlobal(bar.center()), Qt::NoButton, {}, {});
+    QApplication::sendEvent(grid, &move);
+    return grid->cellScrollBar(cell);
+  }
   QPoint centre() const { return grid->boxRect(cell).center(); }
   // Clicking the day makes it the one the keyboard works on.
   void focus() const {

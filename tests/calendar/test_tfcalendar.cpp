@@ -35,6 +35,8 @@ class TestTfCalendar : public QObject {
   void eventsOfPlantsOutOfTheCollectionHidden();
   void eventsOfADayInTimeOrder();
   void aFullDayScrollsLineByLine();
+  void aDayScrollsFromItsFirstTouch_data();
+  void aDayScrollsFromItsFirstTouch();
   void pickingADayOfTheMonthReadsNothing();
   void editorsOpenOnDoubleClickAndEnter();
   void tabWalksTheDaysAndHintsNameThem();
@@ -175,6 +177,7 @@ void TestTfCalendar::aFullDayScrollsLineByLine() {
   open();
   const DayCell box = boxOf(day);
   QCOMPARE(box.lines().size(), 20);
+  QVERIFY(!boxOf(day.day() > 1 ? day.addDays(-1) : day.addDays(1)).verticalScrollBar());
   QScrollBar* bar = box.verticalScrollBar();
   QVERIFY(bar && bar->isVisible());
   QCOMPARE(bar->maximum() + bar->pageStep(), 20);
@@ -184,6 +187,45 @@ void TestTfCalendar::aFullDayScrollsLineByLine() {
   // Picking another day leaves the box where it was scrolled to.
   window_->Calendar1->setSelectedDate(day.day() > 1 ? day.addDays(-1) : day.addDays(1));
   QCOMPARE(bar->value(), bar->maximum());
+}
+
+// The wheel, the keys or a click on the day's scroll bar move its lines the first time already, as
+// they move them later.
+void TestTfCalendar::aDayScrollsFromItsFirstTouch_data() {
+  QTest::addColumn<QString>("touch");
+  QTest::addColumn<int>("firstLine");
+  QTest::newRow("wheel a notch down") << "wheel" << QApplication::wheelScrollLines();
+  QTest::newRow("arrow key down") << "down" << 1;
+  QTest::newRow("page key down") << "page" << -1;  // a box of lines
+  QTest::newRow("click on the bar's lower arrow") << "arrow" << 1;
+  QTest::newRow("click on the bar below its slider") << "groove" << -1;
+}
+
+void TestTfCalendar::aDayScrollsFromItsFirstTouch() {
+  QFETCH(QString, touch);
+  QFETCH(int, firstLine);
+  const QDate day = db_.today();
+  for (int i = 0; i < 30; ++i) db_.dayEvent(day, 3, QString("Tâche %1").arg(i, 2, 10, QChar('0')));
+  TfCalendar* w = open();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  const DayCell box = boxOf(day);
+  const QRect barRect = w->pAgMois->scrollBarRect(box.cell);
+  QVERIFY(!barRect.isEmpty());
+  if (touch == "wheel") {
+    QWheelEvent wheel(box.centre(), w->pAgMois->mapToGlobal(box.centre()), {}, {0, -120}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->pAgMois, &wheel);
+  } else if (touch == "down" || touch == "page") {
+    box.focus();
+    box.keyClick(touch == "down" ? Qt::Key_Down : Qt::Key_PageDown);
+  } else {
+    const QPoint at(barRect.center().x(), touch == "arrow" ? barRect.bottom() - 3 : barRect.bottom() - 25);
+    QTest::mouseClick(w->pAgMois, Qt::LeftButton, {}, at);
+  }
+  QScrollBar* bar = box.verticalScrollBar();
+  QVERIFY(bar && bar->isVisible());
+  QCOMPARE(bar->value(), firstLine < 0 ? bar->pageStep() : firstLine);
+  QCOMPARE(bar->geometry(), barRect);
 }
 
 void TestTfCalendar::pickingADayOfTheMonthReadsNothing() {
