@@ -1,6 +1,8 @@
 // Opening the plant sheet and moving around a generated collection of 5,000 plants, against the
 // same statements sent through the bare C API from a worker thread (read back from the server's
 // general log after each action). Medians of interleaved runs. Usage: bench_plantsheet [runs]
+// BENCH_ONLY=open|next|pick|choice|refresh|target runs that one measure only (the sheet is still
+// opened once before the others), for a profiler.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -139,10 +141,12 @@ int main(int argc, char** argv) {
   bench::BareWorker bare;
   QTextStream out(stdout);
   out << "plants: " << ids.size() << ", runs: " << runs << Qt::endl;
+  const QString only = qEnvironmentVariable("BENCH_ONLY");
+  auto wanted = [&](const char* measure) { return only.isEmpty() || only == QLatin1String(measure); };
 
   TfDetailPl* sheet = nullptr;
   Measure open(app, db, capture, bare);
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; i < (wanted("open") ? runs : 1); ++i) {
     delete sheet;
     open.run([&] {
       sheet = new TfDetailPl(ctx);
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
       sheet->FormActivate();
     });
   }
-  out << open.line("sheet open") << Qt::endl;
+  if (wanted("open")) out << open.line("sheet open") << Qt::endl;
 
   // Down one subgenus's plants, one after the other, as the arrow key does.
   vd::DataTree* tree = sheet->tree();
@@ -163,32 +167,32 @@ int main(int argc, char** argv) {
   const QModelIndex subgenus = firstChild(firstChild(m->index(0, 0)));
   app.processEvents();
   Measure next(app, db, capture, bare);
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; wanted("next") && i < runs; ++i) {
     const QModelIndex plant = m->index(i % std::max(1, m->rowCount(subgenus)), 0, subgenus);
     next.run([&] { tree->pick(plant); });
   }
-  out << next.line("next plant") << Qt::endl;
+  if (wanted("next")) out << next.line("next plant") << Qt::endl;
 
   // Families, genera and subgenera spread over the collection.
   Measure pick(app, db, capture, bare);
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; wanted("pick") && i < runs; ++i) {
     const QModelIndex family = m->index((i * 7) % m->rowCount(), 0);
     pick.run([&] { tree->pick(family); });
   }
-  out << pick.line("pick node") << Qt::endl;
+  if (wanted("pick")) out << pick.line("pick node") << Qt::endl;
 
   auto* choix = sheet->findChild<QComboBox*>("cListeChoix");
   Measure choice(app, db, capture, bare);
-  for (int i = 0; i < runs; ++i) choice.run([&] { choix->setCurrentIndex((i + 1) % choix->count()); });
-  out << choice.line("list choice") << Qt::endl;
+  for (int i = 0; wanted("choice") && i < runs; ++i) choice.run([&] { choix->setCurrentIndex((i + 1) % choix->count()); });
+  if (wanted("choice")) out << choice.line("list choice") << Qt::endl;
 
   Measure refresh(app, db, capture, bare);
-  for (int i = 0; i < runs; ++i) refresh.run([&] { sheet->MajDonnees(); });
-  out << refresh.line("refresh on activation") << Qt::endl;
+  for (int i = 0; wanted("refresh") && i < runs; ++i) refresh.run([&] { sheet->MajDonnees(); });
+  if (wanted("refresh")) out << refresh.line("refresh on activation") << Qt::endl;
 
   // Reaching a plant through the navigation target includes the window's two 50 ms steps.
   Measure target(app, db, capture, bare);
-  for (int i = 0; i < runs; ++i) {
+  for (int i = 0; wanted("target") && i < runs; ++i) {
     nav.IdPlanteCible = ids[(i * 251 + 7) % ids.size()];
     if (nav.IdPlanteCible % 10 == 1) nav.IdPlanteCible += 1;
     target.run([&] {
@@ -196,7 +200,7 @@ int main(int argc, char** argv) {
       while (nav.IdPlanteCible != 0) app.processEvents(QEventLoop::WaitForMoreEvents, 5);
     });
   }
-  out << target.line("navigation to a plant") << Qt::endl;
+  if (wanted("target")) out << target.line("navigation to a plant") << Qt::endl;
   delete sheet;
   return 0;
 }
