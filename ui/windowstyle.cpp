@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
@@ -32,21 +33,6 @@ void setPointSize(QWidget* w, int size, bool bold = false) {
   f.setPointSize(size);
   if (bold) f.setBold(true);
   w->setFont(f);
-}
-
-void colourGrid(QTableView* grid, const Settings& s) {
-  QPalette p = grid->palette();
-  p.setColor(QPalette::Base, winColor(s.GrilCoul));
-  p.setColor(QPalette::AlternateBase, winColor(s.AlternateRowGril));
-  p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
-  grid->setPalette(p);
-  grid->setAlternatingRowColors(true);
-  const QString header = QString("QHeaderView::section { background-color: %1; color: %2; font-weight: bold;"
-                                 " padding: 2px; border: none; border-right: 1px solid #c8c8c8;"
-                                 " border-bottom: 1px solid #c8c8c8; }")
-                             .arg(winColor(s.GrilCoul).name(), winColor(s.LabelCoul).name());
-  grid->horizontalHeader()->setStyleSheet(header);
-  grid->verticalHeader()->setStyleSheet(header);
 }
 
 bool isField(QWidget* w) {
@@ -85,28 +71,122 @@ void setFieldBackground(QWidget* field, const QColor& colour) {
   field->setPalette(p);
 }
 
+namespace {
+
+// The colours a window takes, kept for the pages coloured when first shown.
+struct WindowColours {
+  QColor groupCaption, label, tree, grid, alternateRow, text;
+  explicit WindowColours(const Settings& s)
+      : groupCaption(winColor(s.TitreGrpBoxCoul)), label(winColor(s.LabelCoul)), tree(winColor(s.TreeViewCoul)),
+        grid(winColor(s.GrilCoul)), alternateRow(winColor(s.AlternateRowGril)),
+        text(QApplication::palette().color(QPalette::WindowText)) {}
+};
+
+// A page of a stacked widget (a tab among others) that is not shown.
+bool isHiddenPage(const QWidget* w) {
+  const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
+  return stack && stack->currentWidget() != w && w->isHidden();
+}
+
+bool onHiddenPage(const QWidget* w) {
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (isHiddenPage(w)) return true;
+  return false;
+}
+
+void colourContents(QWidget* root, const WindowColours& c);
+
+// Colours a page when it is next shown, before it is painted: a window with many tabs pays at
+// creation for the one it shows.
+class ColourOnShow : public QObject {
+ public:
+  ColourOnShow(QWidget* page, const WindowColours& c) : QObject(page), colours_(c) { page->installEventFilter(this); }
+  // One is enough a page, however many times its window is coloured before it shows.
+  static void install(QWidget* page, const WindowColours& c) {
+    if (page->property("vdColourOnShow").toBool()) return;
+    page->setProperty("vdColourOnShow", true);
+    new ColourOnShow(page, c);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      o->removeEventFilter(this);
+      o->setProperty("vdColourOnShow", false);
+      colourContents(static_cast<QWidget*>(o), colours_);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  WindowColours colours_;
+};
+
+void collect(QWidget* w, const WindowColours& c, QList<QGroupBox*>& groups, QList<QLabel*>& labels,
+             QList<QTreeView*>& trees, QList<QTableView*>& grids) {
+  for (QObject* o : w->children()) {
+    auto* child = qobject_cast<QWidget*>(o);
+    if (!child) continue;
+    if (isHiddenPage(child)) {
+      ColourOnShow::install(child, c);
+      continue;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(child)) groups << g;
+    else if (auto* l = qobject_cast<QLabel*>(child)) labels << l;
+    else if (auto* t = qobject_cast<QTreeView*>(child)) trees << t;
+    else if (auto* v = qobject_cast<QTableView*>(child)) grids << v;
+    collect(child, c, groups, labels, trees, grids);
+  }
+}
+
+void colourGrid(QTableView* grid, const WindowColours& c) {
+  QPalette p = grid->palette();
+  p.setColor(QPalette::Base, c.grid);
+  p.setColor(QPalette::AlternateBase, c.alternateRow);
+  p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+  grid->setPalette(p);
+  grid->setAlternatingRowColors(true);
+  const QString header = QString("QHeaderView::section { background-color: %1; color: %2; font-weight: bold;"
+                                 " padding: 2px; border: none; border-right: 1px solid #c8c8c8;"
+                                 " border-bottom: 1px solid #c8c8c8; }")
+                             .arg(c.grid.name(), c.label.name());
+  grid->horizontalHeader()->setStyleSheet(header);
+  grid->verticalHeader()->setStyleSheet(header);
+}
+
+void colourContents(QWidget* root, const WindowColours& c) {
+  QList<QGroupBox*> groups;
+  QList<QLabel*> labels;
+  QList<QTreeView*> trees;
+  QList<QTableView*> grids;
+  collect(root, c, groups, labels, trees, grids);
+  for (QGroupBox* g : groups) {
+    if (keepsColour(g)) continue;
+    setPointSize(g, 10);
+    setRole(g, QPalette::WindowText, c.groupCaption);
+    // The caption colour is the group box's text colour: its other controls keep the usual one.
+    for (QWidget* child : g->findChildren<QWidget*>())
+      if (!qobject_cast<QGroupBox*>(child) && !keepsColour(child)) setRole(child, QPalette::WindowText, c.text);
+  }
+  for (QLabel* l : labels) {
+    if (keepsColour(l) || qobject_cast<QAbstractSpinBox*>(l->parentWidget())) continue;
+    setPointSize(l, 10);
+    setRole(l, QPalette::WindowText, c.label);
+  }
+  for (QTreeView* t : trees)
+    if (!keepsColour(t)) setRole(t, QPalette::Base, c.tree);
+  for (QTableView* g : grids)
+    if (!keepsColour(g)) colourGrid(g, c);
+}
+
+}  // namespace
+
 void applyWindowColours(QWidget* window, const Settings& s) {
   window->setAutoFillBackground(true);
   setRole(window, QPalette::Window, winColor(s.FormCoul));
-  const QColor text = QApplication::palette().color(QPalette::WindowText);
-
-  for (QGroupBox* g : window->findChildren<QGroupBox*>()) {
-    if (keepsColour(g)) continue;
-    setPointSize(g, 10);
-    setRole(g, QPalette::WindowText, winColor(s.TitreGrpBoxCoul));
-    // The caption colour is the group box's text colour: its other controls keep the usual one.
-    for (QWidget* child : g->findChildren<QWidget*>())
-      if (!qobject_cast<QGroupBox*>(child) && !keepsColour(child)) setRole(child, QPalette::WindowText, text);
-  }
-  for (QLabel* l : window->findChildren<QLabel*>()) {
-    if (keepsColour(l) || qobject_cast<QAbstractSpinBox*>(l->parentWidget())) continue;
-    setPointSize(l, 10);
-    setRole(l, QPalette::WindowText, winColor(s.LabelCoul));
-  }
-  for (QTreeView* t : window->findChildren<QTreeView*>())
-    if (!keepsColour(t)) setRole(t, QPalette::Base, winColor(s.TreeViewCoul));
-  for (QTableView* g : window->findChildren<QTableView*>())
-    if (!keepsColour(g)) colourGrid(g, s);
+  if (onHiddenPage(window)) ColourOnShow::install(window, WindowColours(s));
+  else colourContents(window, WindowColours(s));
 }
 
 void installFieldFocusColour(QWidget* field, const Settings& s) {

@@ -49,6 +49,7 @@ class TestUi : public QObject {
   void noticeAndDefaultErrorBox();
   void exceptionFromHandlerEndsInDefaultErrorBox();
   void windowColours();
+  void tabPagesTakeTheWindowColours();
   void fieldFocusColours();
   void colourPicker();
 };
@@ -188,6 +189,40 @@ void TestUi::windowColours() {
   QVERIFY(grid->alternatingRowColors());
   QVERIFY(grid->horizontalHeader()->styleSheet().contains(winColor(s.LabelCoul).name()));
   QCOMPARE(link->palette().color(QPalette::WindowText), linkBefore);
+}
+
+// Every tab takes the window's colours, the one shown at first and those shown later.
+void TestUi::tabPagesTakeTheWindowColours() {
+  Settings s;
+  QWidget w;
+  auto* v = new QVBoxLayout(&w);
+  auto* tabs = new QTabWidget(&w);
+  v->addWidget(tabs);
+  QList<QLabel*> labels;
+  QList<QTableView*> grids;
+  for (const char* name : {"Un", "Deux", "Trois"}) {
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    auto* group = new QGroupBox(name, page);
+    labels << new QLabel(name, group);
+    (new QVBoxLayout(group))->addWidget(labels.last());
+    l->addWidget(group);
+    grids << new QTableView(page);
+    l->addWidget(grids.last());
+    tabs->addTab(page, name);
+  }
+  applyWindowColours(&w, s);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    QVERIFY(tabs->currentWidget()->isVisible());
+    QCOMPARE(labels[i]->palette().color(QPalette::WindowText), winColor(s.LabelCoul));
+    QCOMPARE(labels[i]->font().pointSize(), 10);
+    QCOMPARE(labels[i]->parentWidget()->palette().color(QPalette::WindowText), winColor(s.TitreGrpBoxCoul));
+    QCOMPARE(grids[i]->palette().color(QPalette::Base), winColor(s.GrilCoul));
+    QVERIFY(grids[i]->horizontalHeader()->styleSheet().contains(winColor(s.LabelCoul).name()));
+  }
 }
 
 void TestUi::fieldFocusColours() {
