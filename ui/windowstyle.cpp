@@ -1,6 +1,7 @@
 #include "windowstyle.h"
 
 #include <QAbstractSpinBox>
+#include <functional>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -96,32 +97,36 @@ bool onHiddenPage(const QWidget* w) {
 
 void colourContents(QWidget* root, const WindowColours& c);
 
-// Colours a page when it is next shown, before it is painted: a window with many tabs pays at
-// creation for the one it shows.
-class ColourOnShow : public QObject {
+// Runs work when a page is next shown, before it is painted: a window with many tabs pays at
+// creation for the one it shows. One of a kind a page, however many times the window asks.
+class WhenShown : public QObject {
  public:
-  ColourOnShow(QWidget* page, const WindowColours& c) : QObject(page), colours_(c) { page->installEventFilter(this); }
-  // One is enough a page, however many times its window is coloured before it shows.
-  static void install(QWidget* page, const WindowColours& c) {
-    if (page->property("vdColourOnShow").toBool()) return;
-    page->setProperty("vdColourOnShow", true);
-    new ColourOnShow(page, c);
+  WhenShown(QWidget* page, std::function<void()> work) : QObject(page), work_(std::move(work)) {
+    page->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show) {
       o->removeEventFilter(this);
-      o->setProperty("vdColourOnShow", false);
-      colourContents(static_cast<QWidget*>(o), colours_);
       deleteLater();
+      work_();
     }
     return false;
   }
 
  private:
-  WindowColours colours_;
+  std::function<void()> work_;
 };
+
+void whenShown(QWidget* page, const char* kind, std::function<void()> work) {
+  if (page->property(kind).toBool()) return;
+  page->setProperty(kind, true);
+  new WhenShown(page, [page, kind, work = std::move(work)] {
+    page->setProperty(kind, false);
+    work();
+  });
+}
 
 void collect(QWidget* w, const WindowColours& c, QList<QGroupBox*>& groups, QList<QLabel*>& labels,
              QList<QTreeView*>& trees, QList<QTableView*>& grids) {
@@ -129,7 +134,7 @@ void collect(QWidget* w, const WindowColours& c, QList<QGroupBox*>& groups, QLis
     auto* child = qobject_cast<QWidget*>(o);
     if (!child) continue;
     if (isHiddenPage(child)) {
-      ColourOnShow::install(child, c);
+      whenShown(child, "vdColoursWhenShown", [child, c] { colourContents(child, c); });
       continue;
     }
     if (auto* g = qobject_cast<QGroupBox*>(child)) groups << g;
@@ -185,21 +190,45 @@ void colourContents(QWidget* root, const WindowColours& c) {
 void applyWindowColours(QWidget* window, const Settings& s) {
   window->setAutoFillBackground(true);
   setRole(window, QPalette::Window, winColor(s.FormCoul));
-  if (onHiddenPage(window)) ColourOnShow::install(window, WindowColours(s));
-  else colourContents(window, WindowColours(s));
+  const WindowColours c(s);
+  if (onHiddenPage(window)) whenShown(window, "vdColoursWhenShown", [window, c] { colourContents(window, c); });
+  else colourContents(window, c);
 }
 
-void installFieldFocusColour(QWidget* field, const Settings& s) {
+namespace {
+
+void installFieldColours(QWidget* field, const QColor& focus, const QColor& normal) {
   if (field->property("vdFocusColour").toBool()) return;
   field->setProperty("vdFocusColour", true);
-  const QColor normal = winColor(s.ChpNonFocusCoul);
-  field->installEventFilter(new FocusColour(field, winColor(s.ChpFocusCoul), normal));
-  setFieldBackground(field, field->hasFocus() ? winColor(s.ChpFocusCoul) : normal);
+  field->installEventFilter(new FocusColour(field, focus, normal));
+  setFieldBackground(field, field->hasFocus() ? focus : normal);
+}
+
+void installFieldsColours(QWidget* root, const QColor& focus, const QColor& normal) {
+  for (QObject* o : root->children()) {
+    auto* child = qobject_cast<QWidget*>(o);
+    if (!child) continue;
+    if (isHiddenPage(child)) {
+      whenShown(child, "vdFieldColoursWhenShown",
+                [child, focus, normal] { installFieldsColours(child, focus, normal); });
+      continue;
+    }
+    if (isField(child)) installFieldColours(child, focus, normal);
+    installFieldsColours(child, focus, normal);
+  }
+}
+
+}  // namespace
+
+void installFieldFocusColour(QWidget* field, const Settings& s) {
+  installFieldColours(field, winColor(s.ChpFocusCoul), winColor(s.ChpNonFocusCoul));
 }
 
 void installFieldFocusColours(QWidget* window, const Settings& s) {
-  for (QWidget* w : window->findChildren<QWidget*>())
-    if (isField(w)) installFieldFocusColour(w, s);
+  const QColor focus = winColor(s.ChpFocusCoul), normal = winColor(s.ChpNonFocusCoul);
+  if (onHiddenPage(window))
+    whenShown(window, "vdFieldColoursWhenShown", [window, focus, normal] { installFieldsColours(window, focus, normal); });
+  else installFieldsColours(window, focus, normal);
 }
 
 }  // namespace vd

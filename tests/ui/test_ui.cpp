@@ -191,7 +191,7 @@ void TestUi::windowColours() {
   QCOMPARE(link->palette().color(QPalette::WindowText), linkBefore);
 }
 
-// Every tab takes the window's colours, the one shown at first and those shown later.
+// Every tab takes the window's colours and field colours, the one shown at first and those shown later.
 void TestUi::tabPagesTakeTheWindowColours() {
   Settings s;
   QWidget w;
@@ -200,6 +200,7 @@ void TestUi::tabPagesTakeTheWindowColours() {
   v->addWidget(tabs);
   QList<QLabel*> labels;
   QList<QTableView*> grids;
+  QList<QLineEdit*> fields;
   for (const char* name : {"Un", "Deux", "Trois"}) {
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
@@ -209,9 +210,11 @@ void TestUi::tabPagesTakeTheWindowColours() {
     l->addWidget(group);
     grids << new QTableView(page);
     l->addWidget(grids.last());
+    fields << new QLineEdit(page);
+    l->addWidget(fields.last());
     tabs->addTab(page, name);
   }
-  applyWindowColours(&w, s);
+  styleWindow(&w, s);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   for (int i = 0; i < tabs->count(); ++i) {
@@ -222,6 +225,9 @@ void TestUi::tabPagesTakeTheWindowColours() {
     QCOMPARE(labels[i]->parentWidget()->palette().color(QPalette::WindowText), winColor(s.TitreGrpBoxCoul));
     QCOMPARE(grids[i]->palette().color(QPalette::Base), winColor(s.GrilCoul));
     QVERIFY(grids[i]->horizontalHeader()->styleSheet().contains(winColor(s.LabelCoul).name()));
+    QCOMPARE(fields[i]->palette().color(QPalette::Base), winColor(s.ChpNonFocusCoul));
+    fields[i]->setFocus();
+    QTRY_COMPARE(fields[i]->palette().color(QPalette::Base), winColor(s.ChpFocusCoul));
   }
 }
 
