@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "checkededit.h"
 #include "dateedit.h"
 #include "exportliste.h"
 #include "fctdiv.h"
@@ -132,6 +133,8 @@ bool TfImpListe::runSelection() {
 }
 
 void TfImpListe::Rechercher(int mode) {
+  // A date typed that does not exist would drop its condition and list too many plants.
+  if (!vd::fieldsAcceptable(this)) return;
   QString path;
   if (mode == Exportation && (path = chooseExportFile()).isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);

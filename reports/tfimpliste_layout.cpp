@@ -112,6 +112,9 @@ QWidget* TfImpListe::buildCriteria() {
   cParf = pickList(w, "cParf", {"Oui", "Non", "La nuit", "Le jour"}, true);
   cDacq1 = named(new vd::DateEdit(w), "cDacq1");
   cDacq2 = named(new vd::DateEdit(w), "cDacq2");
+  // A refused date names its field by these: the labels beside them say only half of it.
+  cDacq1->setAccessibleName("Acquisition, entre le");
+  cDacq2->setAccessibleName("Acquisition, et le");
   place("Parfumée", cParf, 0);
   place("Acquisition, entre le", cDacq1, 1);
   place("et le", cDacq2, 2);
@@ -148,6 +151,8 @@ QWidget* TfImpListe::buildCriteria() {
   ++row;
   cRempot2deb = named(new vd::DateEdit(w), "cRempot2deb");
   cRempot2fin = named(new vd::DateEdit(w), "cRempot2fin");
+  cRempot2deb->setAccessibleName("Plantes rempotées entre le");
+  cRempot2fin->setAccessibleName("Plantes rempotées, et le");
   place("Plantes rempotées entre le ", cRempot2deb, 0);
   place("et le", cRempot2fin, 1);
   ++row;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "checkededit.h"
 #include "dateedit.h"
 #include "handlers.h"
 #include "listecommun.h"
@@ -57,6 +58,9 @@ void TfImpListeFlor::buildLayout() {
   cFlor1->setObjectName("cFlor1");
   cFlor2 = new vd::DateEdit(box);
   cFlor2->setObjectName("cFlor2");
+  // A refused date names its field by these: the labels beside them say only half of it.
+  cFlor1->setAccessibleName("Floraison, entre le");
+  cFlor2->setAccessibleName("Floraison, et le");
   cFlorencours = new QCheckBox("ou Floraison en cours", box);
   cFlorencours->setObjectName("cFlorencours");
   cStk = pick("cStk", {"Plantes dans ma collection", "Plantes hors collection", "Toutes"}, 0);
@@ -145,6 +149,7 @@ void TfImpListeFlor::bOkClick() { Imprimer(1); }
 void TfImpListeFlor::bAnnulClick() { reject(); }
 
 void TfImpListeFlor::bCalendrierClick() {
+  if (!vd::fieldsAcceptable(this)) return;
   const vd::flor::Criteres c = criteres();
   accept();
   if (auto* chart = ctx_.shell ? qobject_cast<TfCalFlor*>(ctx_.shell->openForm("fCalFlor")) : nullptr)
@@ -169,6 +174,7 @@ bool TfImpListeFlor::runSelection(const vd::flor::Criteres& c) {
 }
 
 void TfImpListeFlor::Imprimer(int /*mode*/) {
+  if (!vd::fieldsAcceptable(this)) return;
   const QDateTime now = ctx_.services->clock->now();
   if (cFlor2->isNull() && !cFlorencours->isChecked()) cFlor2->setValue(now.date());
   const vd::flor::Criteres c = criteres();

@@ -340,6 +340,20 @@ class TestListeWindows : public QObject {
     QVERIFY(!unpriced.join("").contains("Montant total"));
   }
 
+  // A date typed that does not exist is refused by name, not dropped from the conditions.
+  void aDateThatDoesNotExistIsRefused() {
+    int rows = -1;
+    openFromSheet<TfImpListe>("bListe", [&](TfImpListe* d) {
+      typeInto(d->cDacq1, "31022024");
+      click(d->bAfficher);
+      rows = d->lResult->model()->rowCount();
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QCOMPARE(f.ts.dialogs.texts("message"), QStringList{"La date « 31/02/2024 » saisie dans « Acquisition, entre le » n'existe "
+                                               "pas ou n'est pas au format jj/mm/aaaa."});
+    QCOMPARE(rows, 0);
+  }
+
   void floweringListChecksItsDatesAndPrintsThoseInProgress() {
     const Ids& i = f.ids;
     auto flower = [this](int p, const QString& debut, const QString& fin) {
