@@ -38,6 +38,8 @@ int TData::CopiePlante(int IdPlanteSource, int IdFamille, int IDGenre, int IdSge
                {"var", v}, {"numpl", numpl}});
     const int id = int(db().lastInsertId());
     if (id == 0) return 0;
+    // The copy is found by its name at once, as a plant the sheet stored is.
+    if (!MajSynonyme(id, IdFamille, IDGenre, IdSgenre, Esp, v.toString(), true)) return 0;
 
     if (histo) {
       const vd::Params p{{"id", id}, {"src", IdPlanteSource}};

@@ -99,7 +99,16 @@ class TestCopyMove : public QObject {
     QCOMPARE(QList<int>({b["idfamille"].toInt(), b["idgenre"].toInt(), b["idsgenre"].toInt()}), place);
     QCOMPARE(b["numpl"].toInt(), numpl);
     QCOMPARE(b["var"].isNull(), varIsNull);
-    QCOMPARE(t_.count("synonyme") + t_.count("image") + t_.count("calendrier"), 0);
+    // Its current name only, so that a search by name finds it; no picture, no calendar entry.
+    const vd::Rows names = t_.db().query("select idplante, idfamille, idgenre, idsgenre, esp, var, act from synonyme");
+    QCOMPARE(names.rows.size(), 1);
+    const vd::Row& n = names.rows.first();
+    QCOMPARE(QList<int>({n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()}),
+             QList<int>({copy, place[0], place[1], place[2]}));
+    QCOMPARE(n[4].toString(), esp);
+    QCOMPARE(n[5].isNull(), varIsNull);
+    QCOMPARE(n[6].toInt(), 1);
+    QCOMPARE(t_.count("image") + t_.count("calendrier"), 0);
   }
 
   void copyHistory_data() {
@@ -135,6 +144,7 @@ class TestCopyMove : public QObject {
   void failedCopyLeavesNothing_data() {
     QTest::addColumn<QString>("table");
     QTest::newRow("at the plant") << "plante";
+    QTest::newRow("at its name") << "synonyme";
     QTest::newRow("at the repottings, after the flowerings") << "rempotage";
     QTest::newRow("at the events") << "histo";
   }
