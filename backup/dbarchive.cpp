@@ -132,7 +132,10 @@ zip::Outcome restoreDatabaseArchive(Connection& c, const QString& dataDir, const
 }
 
 QString backupFolder(const Settings& s) {
-  return s.DirSauve.isEmpty() ? s.DirAppli + "Sauvegardes" : QDir::fromNativeSeparators(s.DirSauve);
+  const QString configured = QDir::fromNativeSeparators(s.DirSauve.trimmed());
+  if (configured.isEmpty()) return s.DirAppli + "Sauvegardes";
+  // A relative setting is read from the program's folder, as the backup window reads it.
+  return QDir::cleanPath(QDir(s.DirAppli).absoluteFilePath(configured));
 }
 
 zip::Outcome writeAutomaticArchive(Connection& c, const Settings& s, const QString& reason, const QDateTime& now,

@@ -52,7 +52,8 @@ bool TfSauve::backup(TEZip& ezip) {
 }
 
 QString TfSauve::chooseArchive(const QString& title, const QString& prefix, const QString& wrongName) {
-  const QString file = ctx_.services->dialogs->openFileName(title, ctx_.settings->DirSauve, "zip (*.zip)");
+  // Where the backup window writes them, so that the archive just made is there to pick.
+  const QString file = ctx_.services->dialogs->openFileName(title, proposedFolder(), "zip (*.zip)");
   if (file.isEmpty()) return {};
   if (!vd::backup::hasPrefix(file, prefix)) {
     vd::infoBox(*ctx_.services->dialogs, wrongName);

@@ -103,7 +103,8 @@ class TestTfSauve : public QObject {
   void initTestCase() {
     QApplication::setQuitOnLastWindowClosed(false);
     dir_ = std::make_unique<TempProgramDir>();
-    dir_->writeFile("data/Verdisca.ini", "[Param]\nver_bd=1.6\n[Dossiers]\nimages=photos\nsauvegardes=" + sauve() + "\n");
+    // The backup folder given relative to the program's folder, as a grower may type it.
+    dir_->writeFile("data/Verdisca.ini", "[Param]\nver_bd=1.6\n[Dossiers]\nimages=photos\nsauvegardes=sauve\n");
     QDir().mkpath(photos());
   }
   void init() {
@@ -172,6 +173,8 @@ void TestTfSauve::backupThenRestoreIntoEmptiedFolders() {
   });
   QCOMPARE(ts_.dialogs.texts("open"), (QStringList{"Choisir le fichier correspondant à la base de données à restaurer",
                                                    "Choisir le fichier correspondant aux photos à restaurer"}));
+  for (const DialogCall& c : ts_.dialogs.calls)
+    if (c.kind == "open") QCOMPARE(c.dir, sauve());  // where the backup wrote its archives
   QCOMPARE(ts_.dialogs.texts("message"),
            QStringList{"La restauration s'est effectuée avec succès, l'application va être fermée pour prendre en "
                        "compte la base de données restaurée."});
