@@ -101,7 +101,8 @@ void TfSauve::Restaurer() {
   // where to find it instead of calling the restore irreversible.
   Label1->setText("ATTENTION :\n la restauration va remplacer vos données actuelles ; la base de données actuelle "
                   "sera d'abord sauvegardée automatiquement (archive \"" +
-                  QString(vd::backup::DatabasePrefix) + " avant-restauration\" dans le dossier des sauvegardes).");
+                  QString(vd::backup::DatabasePrefix) + " avant-restauration\" dans le dossier des sauvegardes : " +
+                  QDir::toNativeSeparators(vd::backup::backupFolder(*ctx_.settings)) + ").");
   pEmpl->setVisible(false);
   ctx_.services->dialogs->execDialog(this);
 }

@@ -166,9 +166,11 @@ void TestTfSauve::backupThenRestoreIntoEmptiedFolders() {
 
   ts_.dialogs.clear();
   ts_.dialogs.fileAnswers << sauve() + "/" + DbArchive << sauve() + "/" + PhotoArchive;
-  run(true, [](TfSauve* f) {
+  run(true, [this](TfSauve* f) {
     QVERIFY(!f->pEmpl->isVisible());
     QVERIFY(f->Label1->text().startsWith("ATTENTION :"));
+    // The warning tells where the current database will be found again.
+    QVERIFY2(f->Label1->text().contains(QDir::toNativeSeparators(sauve()) + ")"), qPrintable(f->Label1->text()));
     ok(f);
   });
   QCOMPARE(ts_.dialogs.texts("open"), (QStringList{"Choisir le fichier correspondant à la base de données à restaurer",
