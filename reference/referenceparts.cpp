@@ -5,8 +5,12 @@
 #include <QRegularExpression>
 
 #include "dataset.h"
+#include "datatree.h"
+#include "dberror.h"
 #include "formhelpers.h"
 #include "picturevalidator.h"
+#include "query.h"
+#include "services.h"
 #include "shell.h"
 
 namespace vd {
@@ -17,6 +21,36 @@ QFont nodeFont(const QFont& base, int height, bool bold) {
   f.setPixelSize(qRound(height * 0.8));
   f.setBold(bold);
   return f;
+}
+
+void familyQuery(Query& qFamille) {
+  qFamille.setObjectName("qFamille");
+  qFamille.setSql(QStringLiteral("select * from famille order by lib_fam"));
+}
+
+void genusQuery(Query& qGenre, DataSet& qFamille) {
+  qGenre.setObjectName("qGenre");
+  qGenre.setSql(QStringLiteral("select * from genre where idfamille = :idfamille order by lib_genr"));
+  qGenre.setMaster(&qFamille);
+}
+
+void subgenusQuery(Query& qSGenre, DataSet& qGenre) {
+  qSGenre.setObjectName("qSGenre");
+  qSGenre.setSql(QStringLiteral("select * from sousgenre where idgenre = :idgenre order by lib_sg"));
+  qSGenre.setMaster(&qGenre);
+}
+
+DataTree* classificationTree(DataSet& qFamille, DataSet* qGenre, DataSet* qSGenre) {
+  auto* tree = new DataTree;
+  tree->setObjectName("DBTreeView1");
+  tree->addLevel(&qFamille, "idfamille", {"lib_fam"});
+  if (qGenre) tree->addLevel(qGenre, "idgenre", {"lib_genr"});
+  if (qSGenre) tree->addLevel(qSGenre, "idsgenre", {"lib_sg"});
+  tree->setDrawHook([](TreeNodeLook& n) {
+    n.font = nodeFont(n.font, n.level == 0 ? 18 : 16, true);
+    n.colour = n.selected ? QColor(Qt::white) : n.level == 0 ? kNavy : n.level == 1 ? kTeal : kPurple;
+  });
+  return tree;
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* buddy) {
@@ -30,6 +64,13 @@ QLineEdit* nameEdit(const QString& objectName) {
   e->setObjectName(objectName);
   e->setValidator(nameValidator(e));
   return e;
+}
+
+void refuseEmpty(AppContext& ctx, QLineEdit* field, const QString& message) {
+  if (!field->text().trimmed().isEmpty()) return;
+  errorBox(*ctx.services->dialogs, message);
+  field->setFocus();
+  throw Abort();
 }
 
 bool hasId(const DataSet& ds, const QString& idField) {

@@ -21,22 +21,15 @@ TfFamille::TfFamille(AppContext& ctx, QWidget* parent)
 
 void TfFamille::FormCreate() {
   setWindowTitle(QStringLiteral("Familles"));
-  qFamille.setObjectName("qFamille");
-  qFamille.setSql(QStringLiteral("select * from famille order by lib_fam"));
+  familyQuery(qFamille);
   qFamille.beforeEdit = qFamille.beforeInsert = [this](DataSet&) { editStarted(); };
   qFamille.beforePost = [this](DataSet&) { qFamilleBeforePost(); };
   qFamille.afterPost = [this](DataSet&) { qFamilleAfterPost(); };
   qFamille.afterScroll = [this](DataSet&) { qFamilleAfterScroll(); };
   setEditedDataSet(&qFamille);
 
-  DBTreeView1 = new DataTree;
-  DBTreeView1->setObjectName("DBTreeView1");
-  DBTreeView1->addLevel(&qFamille, "idfamille", {"lib_fam"});
+  DBTreeView1 = classificationTree(qFamille);
   DBTreeView1->setExpandOnPick(false);
-  DBTreeView1->setDrawHook([](TreeNodeLook& n) {
-    n.font = nodeFont(n.font, 18, true);
-    n.colour = n.selected ? QColor(Qt::white) : kNavy;
-  });
   setLeftWidget(DBTreeView1);
 
   pFamille = new QWidget;
@@ -88,11 +81,7 @@ void TfFamille::bSaveClick() {
 
 void TfFamille::qFamilleBeforePost() {
   focusToolbar();
-  if (cFamille->text().trimmed().isEmpty()) {
-    errorBox(*context().services->dialogs, QStringLiteral("Famille obligatoire"));
-    cFamille->setFocus();
-    throw Abort();
-  }
+  refuseEmpty(context(), cFamille, QStringLiteral("Famille obligatoire"));
   context().data->SetNull(qFamille);
 }
 

@@ -27,26 +27,16 @@ TfGenre::TfGenre(AppContext& ctx, QWidget* parent)
 
 void TfGenre::FormCreate() {
   setWindowTitle(QStringLiteral("Genres"));
-  qFamille.setObjectName("qFamille");
-  qFamille.setSql(QStringLiteral("select * from famille order by lib_fam"));
+  familyQuery(qFamille);
   qFamille.setAutoEdit(false);
-  qGenre.setObjectName("qGenre");
-  qGenre.setSql(QStringLiteral("select * from genre where idfamille = :idfamille order by lib_genr"));
-  qGenre.setMaster(&qFamille);
+  genusQuery(qGenre, qFamille);
   qGenre.beforeEdit = qGenre.beforeInsert = [this](DataSet&) { editStarted(); };
   qGenre.beforePost = [this](DataSet&) { qGenreBeforePost(); };
   qGenre.afterPost = [this](DataSet&) { qGenreAfterPost(); };
   qGenre.afterScroll = [this](DataSet&) { qGenreAfterScroll(); };
   setEditedDataSet(&qGenre);
 
-  DBTreeView1 = new DataTree;
-  DBTreeView1->setObjectName("DBTreeView1");
-  DBTreeView1->addLevel(&qFamille, "idfamille", {"lib_fam"});
-  DBTreeView1->addLevel(&qGenre, "idgenre", {"lib_genr"});
-  DBTreeView1->setDrawHook([](TreeNodeLook& n) {
-    n.font = nodeFont(n.font, n.level == 0 ? 18 : 16, true);
-    n.colour = n.selected ? QColor(Qt::white) : n.level == 0 ? kNavy : kTeal;
-  });
+  DBTreeView1 = classificationTree(qFamille, &qGenre);
   setLeftWidget(DBTreeView1);
   setRecordPanel(createRecordPanel());
 
@@ -125,11 +115,7 @@ void TfGenre::bSaveClick() {
 
 void TfGenre::qGenreBeforePost() {
   focusToolbar();
-  if (cGenre->text().trimmed().isEmpty()) {
-    errorBox(*context().services->dialogs, QStringLiteral("Genre obligatoire"));
-    cGenre->setFocus();
-    throw Abort();
-  }
+  refuseEmpty(context(), cGenre, QStringLiteral("Genre obligatoire"));
   context().data->SetNull(qGenre);
 }
 

@@ -97,11 +97,7 @@ void TfLibCult::bSaveClick() {
 
 void TfLibCult::qLibCultBeforePost() {
   focusToolbar();
-  if (cNom->text().trimmed().isEmpty()) {
-    errorBox(*context().services->dialogs, QStringLiteral("Libellé obligatoire"));
-    cNom->setFocus();
-    throw Abort();
-  }
+  refuseEmpty(context(), cNom, QStringLiteral("Libellé obligatoire"));
   context().data->SetNull(qLibCult);
 }
 

@@ -184,11 +184,7 @@ void TfProduct::qProductBeforePost() {
   focusToolbar();
   const QString www = qProduct.value("www").toString();
   if (withoutScheme(www) != www) qProduct.setValue("www", withoutScheme(www));
-  if (cNom->text().trimmed().isEmpty()) {
-    errorBox(*context().services->dialogs, QStringLiteral("Nom obligatoire"));
-    cNom->setFocus();
-    throw Abort();
-  }
+  refuseEmpty(context(), cNom, QStringLiteral("Nom obligatoire"));
   context().data->SetNull(qProduct);
 }
 

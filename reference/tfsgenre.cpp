@@ -27,31 +27,18 @@ TfSGenre::TfSGenre(AppContext& ctx, QWidget* parent)
 void TfSGenre::FormCreate() {
   setWindowTitle(QStringLiteral("Sous-Genres"));
   setAffichBrowserOnClose(false);
-  qFamille.setObjectName("qFamille");
-  qFamille.setSql(QStringLiteral("select * from famille order by lib_fam"));
+  familyQuery(qFamille);
   qFamille.setAutoEdit(false);
-  qGenre.setObjectName("qGenre");
-  qGenre.setSql(QStringLiteral("select * from genre where idfamille = :idfamille order by lib_genr"));
-  qGenre.setMaster(&qFamille);
+  genusQuery(qGenre, qFamille);
   qGenre.setAutoEdit(false);
-  qSGenre.setObjectName("qSGenre");
-  qSGenre.setSql(QStringLiteral("select * from sousgenre where idgenre = :idgenre order by lib_sg"));
-  qSGenre.setMaster(&qGenre);
+  subgenusQuery(qSGenre, qGenre);
   qSGenre.beforeEdit = qSGenre.beforeInsert = [this](DataSet&) { editStarted(); };
   qSGenre.beforePost = [this](DataSet&) { qSGenreBeforePost(); };
   qSGenre.afterPost = [this](DataSet&) { qSGenreAfterPost(); };
   qSGenre.afterScroll = [this](DataSet&) { qSGenreAfterScroll(); };
   setEditedDataSet(&qSGenre);
 
-  DBTreeView1 = new DataTree;
-  DBTreeView1->setObjectName("DBTreeView1");
-  DBTreeView1->addLevel(&qFamille, "idfamille", {"lib_fam"});
-  DBTreeView1->addLevel(&qGenre, "idgenre", {"lib_genr"});
-  DBTreeView1->addLevel(&qSGenre, "idsgenre", {"lib_sg"});
-  DBTreeView1->setDrawHook([](TreeNodeLook& n) {
-    n.font = nodeFont(n.font, n.level == 0 ? 18 : 16, true);
-    n.colour = n.selected ? QColor(Qt::white) : n.level == 0 ? kNavy : n.level == 1 ? kTeal : kPurple;
-  });
+  DBTreeView1 = classificationTree(qFamille, &qGenre, &qSGenre);
   setLeftWidget(DBTreeView1);
   setRecordPanel(createRecordPanel());
 
@@ -134,11 +121,7 @@ void TfSGenre::qSGenreBeforePost() {
   // In creation mode only the Save button stores the new row.
   if (postBlock_) throw Abort();
   focusToolbar();
-  if (cSGenre->text().trimmed().isEmpty()) {
-    errorBox(*context().services->dialogs, QStringLiteral("Sous-genre obligatoire"));
-    cSGenre->setFocus();
-    throw Abort();
-  }
+  refuseEmpty(context(), cSGenre, QStringLiteral("Sous-genre obligatoire"));
   context().data->SetNull(qSGenre);
 }
 
