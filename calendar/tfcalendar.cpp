@@ -1,10 +1,10 @@
 #include "tfcalendar.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "fctdiv.h"
@@ -71,12 +71,14 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
   connect(pAgMois, &DayGrid::cellOpened, this, &TfCalendar::j1DblClick);
   vd::connectHandler(bImp, &QToolButton::clicked, this, &TfCalendar::bImpClick);
   vd::connectHandler(bexit, &QToolButton::clicked, this, &TfCalendar::bexitClick);
+  connect(Calendar1, &MonthPicker::yearEditCreated, this,
+          [this](QSpinBox* year) { vd::installFieldFocusColour(year, *ctx_.settings); });
 
   period_.clear();
   Calendar1->setSelectedDate(today());
   AffichCalendrier();
-  vd::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, this, &TfCalendar::Calendar1Click);
-  vd::connectHandler(Calendar1, &QCalendarWidget::currentPageChanged, this, &TfCalendar::followPage);
+  vd::connectHandler(Calendar1, &MonthPicker::selectionChanged, this, &TfCalendar::Calendar1Click);
+  vd::connectHandler(Calendar1, &MonthPicker::currentPageChanged, this, &TfCalendar::followPage);
 }
 
 TfCalendar::~TfCalendar() = default;

@@ -8,8 +8,8 @@
 #include "calendardata.h"
 #include "daygrid.h"
 #include "eventbox.h"
+#include "monthpicker.h"
 
-class QCalendarWidget;
 class QToolButton;
 
 namespace vd {
@@ -37,7 +37,7 @@ class TfCalendar : public QWidget {
   void bImpClick();
   void bexitClick();
 
-  QCalendarWidget* Calendar1 = nullptr;
+  vd::calendar::MonthPicker* Calendar1 = nullptr;
   vd::calendar::EventBox* cMois = nullptr;
   vd::calendar::DayGrid* pAgMois = nullptr;
   QToolButton *bImp = nullptr, *bexit = nullptr;

@@ -6,7 +6,6 @@
 //   - picking another day of the month (cells refilled from the loaded rows, nothing read).
 // Usage: bench_calendar [events per month ...] [runs]   (default: 300 3000 10000, 5 runs)
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
