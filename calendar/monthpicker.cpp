@@ -345,7 +345,7 @@ void MonthPicker::keyPressEvent(QKeyEvent* e) {
     return;
   }
   // What the year field lets through is not for the days.
-  if (!hasFocus()) return QWidget::keyPressEvent(e);
+  if (yearEdit_ && yearEdit_->isVisible()) return QWidget::keyPressEvent(e);
   const int forward = isRightToLeft() ? -1 : 1;
   switch (e->key()) {
     case Qt::Key_Return:
