@@ -76,7 +76,9 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
 
   period_.clear();
   Calendar1->setSelectedDate(today());
-  AffichCalendrier();
+  // The month is laid out when the window shows: placing and sizing the window in the main
+  // window's area goes on while the month's rows are still being read.
+  firstMonthPending_ = true;
   vd::connectHandler(Calendar1, &MonthPicker::selectionChanged, this, &TfCalendar::Calendar1Click);
   vd::connectHandler(Calendar1, &MonthPicker::currentPageChanged, this, &TfCalendar::followPage);
 }
@@ -86,6 +88,7 @@ TfCalendar::~TfCalendar() = default;
 QDate TfCalendar::today() const { return ctx_.services->clock->today(); }
 
 void TfCalendar::AffichCalendrier() {
+  firstMonthPending_ = false;
   const QDate picked = Calendar1->selectedDate();
   {
     WaitCursor wait;
@@ -151,6 +154,11 @@ bool TfCalendar::eventFilter(QObject* o, QEvent* e) {
     if (o == cMois || o == cMois->viewport()) return cMoisDblClick(), true;
   }
   return QWidget::eventFilter(o, e);
+}
+
+void TfCalendar::showEvent(QShowEvent* e) {
+  if (firstMonthPending_) AffichCalendrier();
+  QWidget::showEvent(e);
 }
 
 void TfCalendar::resizeEvent(QResizeEvent* e) {
