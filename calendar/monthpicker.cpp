@@ -9,6 +9,7 @@
 #include <QStyleOptionViewItem>
 #include <QStylePainter>
 #include <QToolButton>
+#include <utility>
 
 namespace vd::calendar {
 
@@ -77,6 +78,7 @@ void MonthPicker::buildNavigationBar() {
   navigationBar_->setObjectName("pNavigation");
   navigationBar_->setAutoFillBackground(true);
   navigationBar_->setBackgroundRole(QPalette::Highlight);
+  navigationBar_->installEventFilter(this);
 
   const auto pageButton = [this](const char* name, QStyle::StandardPixmap arrow) {
     auto* b = new PageButton(navigationBar_);
@@ -143,7 +145,7 @@ void MonthPicker::updateNavigationBar() {
 void MonthPicker::setSelectedDate(const QDate& date) {
   if (!date.isValid() || (date == selected_ && date == cursor_)) return;
   selected_ = cursor_ = date;
-  update(daysArea());
+  updateDays();
   showMonth(date.year(), date.month());
   emit selectionChanged();
 }
@@ -154,7 +156,7 @@ void MonthPicker::showMonth(int year, int month) {
   month_ = month;
   updateNavigationBar();
   emit currentPageChanged(year, month);
-  update(daysArea());
+  updateDays();
 }
 
 void MonthPicker::setCurrentPage(int year, int month) {
@@ -163,7 +165,7 @@ void MonthPicker::setCurrentPage(int year, int month) {
   const QDate day = first.addDays(std::min(cursor_.day(), first.daysInMonth()) - 1);
   showMonth(year, month);
   cursor_ = day;
-  update(daysArea());
+  updateDays();
 }
 
 void MonthPicker::showNextMonth() {
@@ -187,8 +189,15 @@ void MonthPicker::changeDate(const QDate& date) {
   selected_ = date;
   showMonth(date.year(), date.month());
   cursor_ = date;
-  update(daysArea());
+  updateDays();
   if (old != date) emit selectionChanged();
+}
+
+// The bar across the top at its own height, the days below it.
+void MonthPicker::placeNavigationBar() { navigationBar_->setGeometry(0, 0, width(), navigationBar_->sizeHint().height()); }
+
+void MonthPicker::updateDays() {
+  if (isVisible()) update(daysArea());
 }
 
 // The first day of the grid: the month's first day starts the first week, unless it is a Monday,
@@ -199,7 +208,7 @@ QDate MonthPicker::firstShownDay() const {
 }
 
 QRect MonthPicker::daysArea() const {
-  const int top = navigationBar_->sizeHint().height();
+  const int top = navigationBar_->height();
   return QRect(0, top, width(), height() - top);
 }
 
@@ -227,6 +236,7 @@ QRect MonthPicker::dateRect(const QDate& date) const {
 }
 
 QSize MonthPicker::minimumSizeHint() const {
+  if (sizeHint_.isValid()) return sizeHint_;
   ensurePolished();
   QStyleOption option;
   option.initFrom(this);
@@ -240,14 +250,15 @@ QSize MonthPicker::minimumSizeHint() const {
   for (int d = 1; d <= 53; ++d) w = std::max(w, fm.horizontalAdvance(QString::number(d)) + margin);
   w += 1;
   const QSize bar = navigationBar_->sizeHint();
-  return QSize(std::max(w * kColumns, bar.width()), h * kRows + bar.height());
+  sizeHint_ = QSize(std::max(w * kColumns, bar.width()), h * kRows + bar.height());
+  return sizeHint_;
 }
 
 QSize MonthPicker::sizeHint() const { return minimumSizeHint(); }
 
 void MonthPicker::resizeEvent(QResizeEvent* e) {
   if (yearEdit_ && yearEdit_->isVisible()) yearEditingFinished();
-  navigationBar_->setGeometry(0, 0, width(), navigationBar_->sizeHint().height());
+  placeNavigationBar();
   QWidget::resizeEvent(e);
 }
 
@@ -309,7 +320,7 @@ void MonthPicker::mousePressEvent(QMouseEvent* e) {
   if (!date.isValid()) return;
   pressedOnDay_ = true;
   cursor_ = date;
-  update(daysArea());
+  updateDays();
 }
 
 void MonthPicker::mouseMoveEvent(QMouseEvent* e) {
@@ -317,7 +328,7 @@ void MonthPicker::mouseMoveEvent(QMouseEvent* e) {
   const QDate date = dateAt(e->position().toPoint());
   if (!date.isValid() || date == cursor_) return;
   cursor_ = date;
-  update(daysArea());
+  updateDays();
 }
 
 void MonthPicker::mouseReleaseEvent(QMouseEvent* e) {
@@ -345,7 +356,7 @@ void MonthPicker::keyPressEvent(QKeyEvent* e) {
     return;
   }
   // What the year field lets through is not for the days.
-  if (yearEdit_ && yearEdit_->isVisible()) return QWidget::keyPressEvent(e);
+  if (std::exchange(keyFromBar_, false)) return QWidget::keyPressEvent(e);
   const int forward = isRightToLeft() ? -1 : 1;
   switch (e->key()) {
     case Qt::Key_Return:
@@ -370,12 +381,12 @@ void MonthPicker::wheelEvent(QWheelEvent* e) {
 }
 
 void MonthPicker::focusInEvent(QFocusEvent* e) {
-  update(daysArea());
+  updateDays();
   QWidget::focusInEvent(e);
 }
 
 void MonthPicker::focusOutEvent(QFocusEvent* e) {
-  update(daysArea());
+  updateDays();
   QWidget::focusOutEvent(e);
 }
 
@@ -384,18 +395,22 @@ bool MonthPicker::event(QEvent* e) {
     case QEvent::LocaleChange:
       if (monthMenu_) monthMenu_->clear();
       updateNavigationBar();
-      updateGeometry();
       break;
     case QEvent::FontChange: {
       QFont bold = font();
       bold.setBold(true);
       monthButton_->setFont(bold);
       yearButton_->setFont(bold);
-      updateGeometry();
       break;
     }
-    case QEvent::ActivationChange: update(daysArea()); break;
+    case QEvent::ActivationChange: updateDays(); break;
     default: break;
+  }
+  const QEvent::Type t = e->type();
+  if (t == QEvent::LocaleChange || t == QEvent::FontChange || t == QEvent::StyleChange) {
+    sizeHint_ = QSize();
+    placeNavigationBar();
+    updateGeometry();
   }
   return QWidget::event(e);
 }
@@ -434,8 +449,13 @@ void MonthPicker::yearEditingFinished() {
   moveCursorTo(cursor_.addYears(year - cursor_.year()));
 }
 
-// A click anywhere else in the window ends the typing of the year.
+// A click anywhere else in the window ends the typing of the year. The keys the year field leaves
+// reach the picker through the bar, which tells them from the picker's own.
 bool MonthPicker::eventFilter(QObject* o, QEvent* e) {
+  if (o == navigationBar_) {
+    if (e->type() == QEvent::KeyPress) keyFromBar_ = true;
+    return false;
+  }
   if (e->type() == QEvent::MouseButtonPress && yearEdit_ && yearEdit_->hasFocus()) {
     auto* widget = qobject_cast<QWidget*>(o);
     if (widget && widget->window() == window()) {

@@ -75,6 +75,8 @@ class MonthPicker : public QWidget {
   void yearClicked();
   void yearEditingFinished();
 
+  void placeNavigationBar();
+  void updateDays();
   QDate firstShownDay() const;
   QRect daysArea() const;
   QRect cellRect(int row, int column) const;
@@ -84,12 +86,14 @@ class MonthPicker : public QWidget {
   QDate cursor_;  // the day the keyboard works from, on the month shown
   int year_ = 0, month_ = 0;
   bool pressedOnDay_ = false;
+  bool keyFromBar_ = false;
 
   QWidget* navigationBar_ = nullptr;
   QToolButton *prevMonth_ = nullptr, *nextMonth_ = nullptr, *monthButton_ = nullptr, *yearButton_ = nullptr;
   QMenu* monthMenu_ = nullptr;
   QSpinBox* yearEdit_ = nullptr;
   QSpacerItem* yearSpace_ = nullptr;
+  mutable QSize sizeHint_;
 };
 
 }  // namespace vd::calendar
