@@ -1,11 +1,14 @@
 #include "monthpicker.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
+#include <QStaticText>
+#include <QtMath>
 #include <QStyleOptionViewItem>
 #include <QStylePainter>
 #include <QToolButton>
@@ -54,6 +57,20 @@ class BarButton : public QToolButton {
 int sectionStart(int length, int count, int index) {
   const int base = length / count, extra = length % count;
   return index * base + std::min(index, extra);
+}
+
+// A day's number or name, laid out once in its font for every picker.
+const QStaticText& dayText(const QString& text, const QFont& font) {
+  static QHash<QString, QStaticText> laidOut;
+  const QString key = font.key() + u'|' + text;
+  auto found = laidOut.constFind(key);
+  if (found == laidOut.cend()) {
+    QStaticText t(text);
+    t.setTextFormat(Qt::PlainText);
+    t.prepare(QTransform(), font);
+    found = laidOut.insert(key, t);
+  }
+  return *found;
 }
 
 int sectionLength(int length, int count, int index) {
@@ -265,14 +282,14 @@ void MonthPicker::resizeEvent(QResizeEvent* e) {
 void MonthPicker::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
   painter.fillRect(daysArea(), palette().brush(QPalette::Base));
+  const QStyleOptionViewItem common = cellOption();
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column)
-      if (e->rect().intersects(cellRect(row, column))) paintCell(painter, row, column);
+      if (e->rect().intersects(cellRect(row, column))) paintCell(painter, row, column, common);
 }
 
-// A day, or a day's name, drawn as an item of a view: its background, its text in the middle,
-// the selected day highlighted and the keyboard's day framed while the picker has the focus.
-void MonthPicker::paintCell(QPainter& painter, int row, int column) const {
+// What every cell's drawing shares, as an item view prepares it for its items.
+QStyleOptionViewItem MonthPicker::cellOption() const {
   QStyleOptionViewItem option;
   option.initFrom(this);
   option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
@@ -288,8 +305,15 @@ void MonthPicker::paintCell(QPainter& painter, int row, int column) const {
   option.displayAlignment = Qt::AlignCenter;
   option.textElideMode = Qt::ElideRight;
   option.features = QStyleOptionViewItem::HasDisplay;
-  option.rect = cellRect(row, column);
   option.palette.setCurrentColorGroup(QPalette::Normal);
+  return option;
+}
+
+// A day, or a day's name, drawn as an item of a view: its background, its text in the middle,
+// the selected day highlighted and the keyboard's day framed while the picker has the focus.
+void MonthPicker::paintCell(QPainter& painter, int row, int column, const QStyleOptionViewItem& common) const {
+  QStyleOptionViewItem option = common;
+  option.rect = cellRect(row, column);
 
   const QPalette::ColorGroup group =
       !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
@@ -308,7 +332,24 @@ void MonthPicker::paintCell(QPainter& painter, int row, int column) const {
   }
   option.palette.setBrush(QPalette::Text, text);
   style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
-  style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+  // The keyboard's day gets its frame from the style; the others are drawn as the style would,
+  // their text laid out once for the program.
+  if (option.state & QStyle::State_HasFocus) return style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+  style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, this);
+  const bool selected = option.state & QStyle::State_Selected;
+  const QPalette::ColorGroup textGroup = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                        : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+  painter.setPen(option.palette.color(textGroup, selected ? QPalette::HighlightedText : QPalette::Text));
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
+  const QStaticText& shown = dayText(option.text, option.font);
+  const QFontMetricsF metrics(option.font);
+  const int height = qCeil(metrics.ascent() + metrics.descent());
+  painter.setFont(option.font);
+  painter.drawStaticText(QPointF(area.x() + (area.width() - shown.size().width()) / 2,
+                                 area.y() + (area.height() - height) / 2),
+                         shown);
 }
 
 void MonthPicker::mousePressEvent(QMouseEvent* e) {

@@ -5,6 +5,7 @@
 // the month menu and the year field are made when first asked for: opening the calendar window
 // pays for a few buttons rather than a table view with its model, headers and delegate.
 #include <QDate>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 
 class QMenu;
@@ -80,7 +81,8 @@ class MonthPicker : public QWidget {
   QDate firstShownDay() const;
   QRect daysArea() const;
   QRect cellRect(int row, int column) const;
-  void paintCell(QPainter& painter, int row, int column) const;
+  QStyleOptionViewItem cellOption() const;
+  void paintCell(QPainter& painter, int row, int column, const QStyleOptionViewItem& common) const;
 
   QDate selected_;
   QDate cursor_;  // the day the keyboard works from, on the month shown
