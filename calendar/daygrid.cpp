@@ -57,6 +57,7 @@ DayGrid::DayGrid(QWidget* parent) : QWidget(parent) {
   setPalette(pal);
   titleFont_ = font();
   titleFont_.setBold(true);
+  titleKey_ = titleFont_.key();
 }
 
 QRect DayGrid::boxRect(int cell) const { return insideOf(cell).adjusted(0, kTitleHeight, 0, 0); }
@@ -99,6 +100,7 @@ void DayGrid::changeEvent(QEvent* e) {
     fonts_ = nullptr;
     titleFont_ = font();
     titleFont_.setBold(true);
+    titleKey_ = titleFont_.key();
   }
   if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange) {
     scrollBarWidth_ = 0;
@@ -178,7 +180,7 @@ void DayGrid::paintCell(QPainter& painter, int cell) const {
   painter.fillRect(title, cellTitleBackground());
   painter.setPen(Qt::black);
   painter.setFont(titleFont_);
-  paintCentredText(painter, title, c.title);
+  paintCentredText(painter, title, c.title, titleKey_);
 
   const QRect box = boxRect(cell);
   painter.fillRect(box, c.background);

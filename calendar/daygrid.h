@@ -101,6 +101,7 @@ class DayGrid : public QWidget {
   // The scroll bar a press on its picture went to, which gets the rest of that click.
   QScrollBar* pressedBar_ = nullptr;
   QFont titleFont_;
+  QString titleKey_;
 };
 
 }  // namespace vd::calendar

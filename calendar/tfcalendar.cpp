@@ -90,17 +90,16 @@ QDate TfCalendar::today() const { return ctx_.services->clock->today(); }
 void TfCalendar::AffichCalendrier() {
   firstMonthPending_ = false;
   const QDate picked = Calendar1->selectedDate();
-  {
-    WaitCursor wait;
-    loadDayEvents(*qCalendrier, picked, period_);
-    if (loadMonthEvents(*qCalendrier_mois, picked, period_)) AffichMois();
-  }
+  WaitCursor wait;
+  loadDayEvents(*qCalendrier, picked, period_);
   // Each cell takes its lines from the rows already loaded: one pass serves the whole month.
+  // The month's own events, read after the day events, may still be on their way meanwhile.
   const QList<QList<EventLine>> lines = linesByDay(*qCalendrier, picked, today());
   const MonthCells cells = monthCells(picked);
   pAgMois->keepCells(cells.first, cells.last);
   for (int d = 1; d <= picked.daysInMonth(); ++d)
     showCell(cellOfDay(picked, d), QDate(picked.year(), picked.month(), d), picked, lines[d - 1]);
+  if (loadMonthEvents(*qCalendrier_mois, picked, period_)) AffichMois();
 }
 
 void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const QList<EventLine>& lines) {
