@@ -202,15 +202,8 @@ QPixmap DayGrid::scrollBarPicture(int cell) const {
   const int inSight = linesInBox(cell);
   const QStyleOptionSlider option = scrollBarOption(this, size, int(at(cell).lines.size()) - inSight, inSight);
   const qreal ratio = devicePixelRatioF();
-  const QString key = QString("%1 %2 %3 %4 %5 %6 %7 %8")
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(option.maximum)
-                          .arg(option.pageStep)
-                          .arg(int(option.state))
-                          .arg(int(option.palette.currentColorGroup()))
-                          .arg(option.palette.cacheKey())
-                          .arg(ratio);
+  const PictureKey key{size, option.maximum, option.pageStep, int(option.state),
+                       int(option.palette.currentColorGroup()), option.palette.cacheKey(), ratio};
   if (const auto found = scrollBarPictures_.constFind(key); found != scrollBarPictures_.cend()) return *found;
   QPixmap picture(size * ratio);
   picture.setDevicePixelRatio(ratio);

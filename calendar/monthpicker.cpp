@@ -60,9 +60,9 @@ int sectionStart(int length, int count, int index) {
 }
 
 // A day's number or name, laid out once in its font for every picker.
-const QStaticText& dayText(const QString& text, const QFont& font) {
+const QStaticText& dayText(const QString& text, const QFont& font, const QString& fontKey) {
   static QHash<QString, QStaticText> laidOut;
-  const QString key = font.key() + u'|' + text;
+  const QString key = fontKey + u'|' + text;
   auto found = laidOut.constFind(key);
   if (found == laidOut.cend()) {
     QStaticText t(text);
@@ -282,15 +282,16 @@ void MonthPicker::resizeEvent(QResizeEvent* e) {
 void MonthPicker::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
   painter.fillRect(daysArea(), palette().brush(QPalette::Base));
-  const QStyleOptionViewItem common = cellOption();
+  const DayPaint common = dayPaint();
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column)
       if (e->rect().intersects(cellRect(row, column))) paintCell(painter, row, column, common);
 }
 
-// What every cell's drawing shares, as an item view prepares it for its items.
-QStyleOptionViewItem MonthPicker::cellOption() const {
-  QStyleOptionViewItem option;
+// What every cell's drawing shares, the cell's option as an item view prepares it for its items.
+MonthPicker::DayPaint MonthPicker::dayPaint() const {
+  DayPaint paint;
+  QStyleOptionViewItem& option = paint.option;
   option.initFrom(this);
   option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
   if (!hasFocus()) option.state &= ~QStyle::State_Active;
@@ -306,49 +307,50 @@ QStyleOptionViewItem MonthPicker::cellOption() const {
   option.textElideMode = Qt::ElideRight;
   option.features = QStyleOptionViewItem::HasDisplay;
   option.palette.setCurrentColorGroup(QPalette::Normal);
-  return option;
+  paint.group = !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+  paint.textGroup = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                    : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                            : QPalette::Inactive;
+  paint.fontKey = option.font.key();
+  const QFontMetricsF metrics(option.font);
+  paint.textHeight = qCeil(metrics.ascent() + metrics.descent());
+  paint.textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return paint;
 }
 
 // A day, or a day's name, drawn as an item of a view: its background, its text in the middle,
 // the selected day highlighted and the keyboard's day framed while the picker has the focus.
-void MonthPicker::paintCell(QPainter& painter, int row, int column, const QStyleOptionViewItem& common) const {
-  QStyleOptionViewItem option = common;
+void MonthPicker::paintCell(QPainter& painter, int row, int column, const DayPaint& common) const {
+  QStyleOptionViewItem option = common.option;
   option.rect = cellRect(row, column);
-
-  const QPalette::ColorGroup group =
-      !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
   const bool weekend = column >= 5;
-  QColor text = weekend ? QColor(Qt::red) : palette().color(group, QPalette::Text);
+  QColor text = weekend ? QColor(Qt::red) : palette().color(common.group, QPalette::Text);
   if (row == 0) {
     option.text = locale().dayName(column + 1, QLocale::ShortFormat);
-    option.backgroundBrush = palette().brush(group, QPalette::AlternateBase).color();
+    option.backgroundBrush = palette().brush(common.group, QPalette::AlternateBase).color();
   } else {
     const QDate date = firstShownDay().addDays(7 * (row - 1) + column);
     option.text = option.locale.toString(date.day());
-    option.backgroundBrush = palette().brush(group, QPalette::Base).color();
+    option.backgroundBrush = palette().brush(common.group, QPalette::Base).color();
     if (date.month() != month_) text = palette().color(QPalette::Disabled, QPalette::Text);
     if (date == selected_) option.state |= QStyle::State_Selected;
     if (date == cursor_ && hasFocus()) option.state |= QStyle::State_HasFocus;
   }
-  option.palette.setBrush(QPalette::Text, text);
   style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
   // The keyboard's day gets its frame from the style; the others are drawn as the style would,
   // their text laid out once for the program.
-  if (option.state & QStyle::State_HasFocus) return style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+  if (option.state & QStyle::State_HasFocus) {
+    option.palette.setBrush(QPalette::Text, text);
+    return style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, this);
+  }
   style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, this);
-  const bool selected = option.state & QStyle::State_Selected;
-  const QPalette::ColorGroup textGroup = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                        : (option.state & QStyle::State_Active) ? QPalette::Normal
-                                                                                : QPalette::Inactive;
-  painter.setPen(option.palette.color(textGroup, selected ? QPalette::HighlightedText : QPalette::Text));
-  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
-  const QStaticText& shown = dayText(option.text, option.font);
-  const QFontMetricsF metrics(option.font);
-  const int height = qCeil(metrics.ascent() + metrics.descent());
+  if (option.state & QStyle::State_Selected) text = option.palette.color(common.textGroup, QPalette::HighlightedText);
+  painter.setPen(text);
+  const QRect area = option.rect.adjusted(common.textMargin, 0, -common.textMargin, 0);
+  const QStaticText& shown = dayText(option.text, option.font, common.fontKey);
   painter.setFont(option.font);
   painter.drawStaticText(QPointF(area.x() + (area.width() - shown.size().width()) / 2,
-                                 area.y() + (area.height() - height) / 2),
+                                 area.y() + (area.height() - common.textHeight) / 2),
                          shown);
 }
 

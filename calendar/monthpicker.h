@@ -81,8 +81,14 @@ class MonthPicker : public QWidget {
   QDate firstShownDay() const;
   QRect daysArea() const;
   QRect cellRect(int row, int column) const;
-  QStyleOptionViewItem cellOption() const;
-  void paintCell(QPainter& painter, int row, int column, const QStyleOptionViewItem& common) const;
+  struct DayPaint {
+    QStyleOptionViewItem option;
+    QPalette::ColorGroup group, textGroup;  // of the colours the cells take, of their text
+    QString fontKey;
+    int textHeight = 0, textMargin = 0;
+  };
+  DayPaint dayPaint() const;
+  void paintCell(QPainter& painter, int row, int column, const DayPaint& common) const;
 
   QDate selected_;
   QDate cursor_;  // the day the keyboard works from, on the month shown
