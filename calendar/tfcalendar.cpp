@@ -51,9 +51,9 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
 
   // Today's month is read on the database thread while the window is built.
   auto* days = new ReadAheadQuery(ctx_.data->connection(), this);
-  days->readAhead(dayEventsSql(), dayEventsParams(today()));
+  days->readAhead(monthViewDaysSql(), dayEventsParams(today()));
   auto* months = new ReadAheadQuery(ctx_.data->connection(), this);
-  months->readAhead(monthEventsSql(), monthEventsParams(today()));
+  months->readAhead(monthViewMonthSql(), monthEventsParams(today()));
   qCalendrier = days;
   qCalendrier->setObjectName("qCalendrier");
   qCalendrier->setReadOnly(true);

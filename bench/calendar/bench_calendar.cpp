@@ -58,9 +58,9 @@ QByteArray literalSql(QString sql, const QList<std::pair<QString, QString>>& val
 double bareMonth(BareDb& bare, const QDate& day, qint64& sink) {
   const QDate first(day.year(), day.month(), 1);
   const QDate last = first.addDays(first.daysInMonth() - 1);
-  const QByteArray days = literalSql(vd::calendar::dayEventsSql(), {{"debut", "'" + first.toString(Qt::ISODate) + "'"},
+  const QByteArray days = literalSql(vd::calendar::monthViewDaysSql(), {{"debut", "'" + first.toString(Qt::ISODate) + "'"},
                                                                      {"fin", "'" + last.toString(Qt::ISODate) + "'"}});
-  const QByteArray months = literalSql(vd::calendar::monthEventsSql(),
+  const QByteArray months = literalSql(vd::calendar::monthViewMonthSql(),
                                        {{"annee", QString::number(day.year())}, {"mois", QString::number(day.month())}});
   return timeMs([&] { sink += bare.read(days) + bare.read(months); });
 }
