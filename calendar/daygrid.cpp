@@ -172,9 +172,12 @@ void DayGrid::paintEvent(QPaintEvent* e) {
 
 void DayGrid::paintCell(QPainter& painter, int cell) const {
   const Cell& c = at(cell);
-  painter.setPen(kBorder);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(cellRect(cell).adjusted(0, 0, -1, -1));
+  // The one-pixel border, as four filled lines: cheaper than a drawn outline.
+  const QRect r = cellRect(cell);
+  painter.fillRect(r.left(), r.top(), r.width(), 1, kBorder);
+  painter.fillRect(r.left(), r.bottom(), r.width(), 1, kBorder);
+  painter.fillRect(r.left(), r.top() + 1, 1, r.height() - 2, kBorder);
+  painter.fillRect(r.right(), r.top() + 1, 1, r.height() - 2, kBorder);
 
   const QRect title = titleRect(cell);
   painter.fillRect(title, cellTitleBackground());
