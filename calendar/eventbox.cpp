@@ -100,10 +100,15 @@ void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine
   const int width = area.width() - 2 * kLineMargin;
   const LineKeys keys(fonts, width);
   int y = area.top() + kLineMargin;
+  // Lines in a row mostly share their style: the painter changes only when theirs does.
+  const EventStyle* style = nullptr;
   for (qsizetype i = first; i < lines.size() && y < area.bottom() + 1; ++i, y += fonts.step) {
     const EventLine& line = lines[i];
-    painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
-    painter.setPen(line.style.colour);
+    if (!style || !(*style == line.style)) {
+      style = &line.style;
+      painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
+      painter.setPen(line.style.colour);
+    }
     const ShapedLine& shaped = shapedLine(fonts, keys, line, width);
     const QRect slot(area.left() + kLineMargin, y, width, fonts.step);
     painter.drawStaticText(shaped.centredIn(slot, false), shaped.text);

@@ -348,7 +348,7 @@ void MonthPicker::paintCell(QPainter& painter, int row, int column, const DayPai
   painter.setPen(text);
   const QRect area = option.rect.adjusted(common.textMargin, 0, -common.textMargin, 0);
   const QStaticText& shown = dayText(option.text, option.font, common.fontKey);
-  painter.setFont(option.font);
+  if (painter.font() != option.font) painter.setFont(option.font);
   painter.drawStaticText(QPointF(area.x() + (area.width() - shown.size().width()) / 2,
                                  area.y() + (area.height() - common.textHeight) / 2),
                          shown);
