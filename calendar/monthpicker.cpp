@@ -21,36 +21,27 @@ namespace {
 constexpr int kColumns = 7;
 constexpr int kRows = 7;  // the day names, then six weeks
 
-// The page-turning arrows: no focus frame, as they never take the focus.
-class PageButton : public QToolButton {
- public:
-  using QToolButton::QToolButton;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QStylePainter painter(this);
-    QStyleOptionToolButton option;
-    initStyleOption(&option);
-    option.state &= ~QStyle::State_HasFocus;
-    painter.drawComplexControl(QStyle::CC_ToolButton, option);
-  }
-};
-
-// The month and the year in the bar: in the highlighted text colour on the bar, as a usual
-// button under the pointer or pressed.
+// A button of the bar. The page-turning arrows draw no focus frame, as they never take the focus;
+// the month and the year are in the highlighted text colour on the bar, as a usual button under
+// the pointer or pressed.
 class BarButton : public QToolButton {
  public:
-  using QToolButton::QToolButton;
+  enum Look { Arrow, Text };
+  BarButton(Look look, QWidget* parent) : QToolButton(parent), look_(look) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    if (option.state & QStyle::State_MouseOver || isDown()) option.palette = QPalette();
-    else option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
+    if (look_ == Arrow) option.state &= ~QStyle::State_HasFocus;
+    else if (!(option.state & QStyle::State_MouseOver) && !isDown())
+      option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
   }
+
+ private:
+  Look look_;
 };
 
 // Lengths of `count` sections sharing `length`, the first ones a pixel longer for what is left.
@@ -98,7 +89,7 @@ void MonthPicker::buildNavigationBar() {
   navigationBar_->installEventFilter(this);
 
   const auto pageButton = [this](const char* name, QStyle::StandardPixmap arrow) {
-    auto* b = new PageButton(navigationBar_);
+    auto* b = new BarButton(BarButton::Arrow, navigationBar_);
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setAutoRepeat(true);
@@ -114,7 +105,7 @@ void MonthPicker::buildNavigationBar() {
   QFont bold = font();
   bold.setBold(true);
   const auto barButton = [&](const char* name) {
-    auto* b = new BarButton(navigationBar_);
+    auto* b = new BarButton(BarButton::Text, navigationBar_);
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
