@@ -176,16 +176,6 @@ void MonthPicker::setCurrentPage(int year, int month) {
   updateDays();
 }
 
-void MonthPicker::showNextMonth() {
-  const QDate next = QDate(year_, month_, 1).addMonths(1);
-  setCurrentPage(next.year(), next.month());
-}
-
-void MonthPicker::showPreviousMonth() {
-  const QDate previous = QDate(year_, month_, 1).addMonths(-1);
-  setCurrentPage(previous.year(), previous.month());
-}
-
 void MonthPicker::moveCursorTo(const QDate& date) {
   if (!date.isValid()) return;
   setCurrentPage(date.year(), date.month());

@@ -27,8 +27,6 @@ class MonthPicker : public QWidget {
   int monthShown() const { return month_; }
   // Shows a month without changing the selected day.
   void setCurrentPage(int year, int month);
-  void showNextMonth();
-  void showPreviousMonth();
 
   // The day under `pos`, an invalid date off the days.
   QDate dateAt(const QPoint& pos) const;
