@@ -49,7 +49,7 @@ void openOn(vd::Query& q, const QString& sql, const vd::Params& params) {
 bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
   const QDate first = vd::DebutMois(day), last = vd::FinMois(day);
   if (q.isActive() && first == period.first && last == period.last) return false;
-  openOn(q, dayEventsSql(), dayEventsParams(day));
+  openOn(q, monthViewDaysSql(), dayEventsParams(day));
   period.first = first;
   period.last = last;
   return true;
@@ -57,7 +57,7 @@ bool loadDayEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
 
 bool loadMonthEvents(vd::Query& q, const QDate& day, LoadedPeriod& period) {
   if (q.isActive() && day.year() == period.year && day.month() == period.month) return false;
-  openOn(q, monthEventsSql(), monthEventsParams(day));
+  openOn(q, monthViewMonthSql(), monthEventsParams(day));
   period.year = day.year();
   period.month = day.month();
   return true;

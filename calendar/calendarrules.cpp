@@ -75,6 +75,23 @@ QString monthEventsSql() {
          " order by dat, heure";
 }
 
+namespace {
+
+// What the month view shows of an event, and what orders it.
+constexpr auto kShownColumns = "select idcalendrier, dat, heure, annee, mois, typ, titre from calendrier";
+
+}  // namespace
+
+QString monthViewDaysSql() {
+  return QString(kShownColumns) + " where ev_mois = 0 and dat between :debut and :fin" + plantCondition() +
+         " order by dat, heure";
+}
+
+QString monthViewMonthSql() {
+  return QString(kShownColumns) + " where ev_mois = 1 and annee = :annee and mois = :mois" + plantCondition() +
+         " order by dat, heure";
+}
+
 QString dayOfEventsSql() {
   return "select * from calendrier where ev_mois = 0 and dat = :dat" + plantCondition() + " order by heure";
 }

@@ -61,5 +61,9 @@ QString dayEventsSql();
 QString monthEventsSql();
 // Day events of :dat, by time.
 QString dayOfEventsSql();
+// The month view's two queries, the same rows in the same order with only the columns it shows:
+// a month of thousands of events reads none of their observations.
+QString monthViewDaysSql();
+QString monthViewMonthSql();
 
 }  // namespace vd::calendar

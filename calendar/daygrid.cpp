@@ -57,6 +57,7 @@ DayGrid::DayGrid(QWidget* parent) : QWidget(parent) {
   setPalette(pal);
   titleFont_ = font();
   titleFont_.setBold(true);
+  titleKey_ = titleFont_.key();
 }
 
 QRect DayGrid::boxRect(int cell) const { return insideOf(cell).adjusted(0, kTitleHeight, 0, 0); }
@@ -99,6 +100,7 @@ void DayGrid::changeEvent(QEvent* e) {
     fonts_ = nullptr;
     titleFont_ = font();
     titleFont_.setBold(true);
+    titleKey_ = titleFont_.key();
   }
   if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange || e->type() == QEvent::PaletteChange) {
     scrollBarWidth_ = 0;
@@ -170,15 +172,18 @@ void DayGrid::paintEvent(QPaintEvent* e) {
 
 void DayGrid::paintCell(QPainter& painter, int cell) const {
   const Cell& c = at(cell);
-  painter.setPen(kBorder);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(cellRect(cell).adjusted(0, 0, -1, -1));
+  // The one-pixel border, as four filled lines: cheaper than a drawn outline.
+  const QRect r = cellRect(cell);
+  painter.fillRect(r.left(), r.top(), r.width(), 1, kBorder);
+  painter.fillRect(r.left(), r.bottom(), r.width(), 1, kBorder);
+  painter.fillRect(r.left(), r.top() + 1, 1, r.height() - 2, kBorder);
+  painter.fillRect(r.right(), r.top() + 1, 1, r.height() - 2, kBorder);
 
   const QRect title = titleRect(cell);
   painter.fillRect(title, cellTitleBackground());
   painter.setPen(Qt::black);
   painter.setFont(titleFont_);
-  paintCentredText(painter, title, c.title);
+  paintCentredText(painter, title, c.title, titleKey_);
 
   const QRect box = boxRect(cell);
   painter.fillRect(box, c.background);
@@ -200,15 +205,8 @@ QPixmap DayGrid::scrollBarPicture(int cell) const {
   const int inSight = linesInBox(cell);
   const QStyleOptionSlider option = scrollBarOption(this, size, int(at(cell).lines.size()) - inSight, inSight);
   const qreal ratio = devicePixelRatioF();
-  const QString key = QString("%1 %2 %3 %4 %5 %6 %7 %8")
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(option.maximum)
-                          .arg(option.pageStep)
-                          .arg(int(option.state))
-                          .arg(int(option.palette.currentColorGroup()))
-                          .arg(option.palette.cacheKey())
-                          .arg(ratio);
+  const PictureKey key{size, option.maximum, option.pageStep, int(option.state),
+                       int(option.palette.currentColorGroup()), option.palette.cacheKey(), ratio};
   if (const auto found = scrollBarPictures_.constFind(key); found != scrollBarPictures_.cend()) return *found;
   QPixmap picture(size * ratio);
   picture.setDevicePixelRatio(ratio);

@@ -97,10 +97,22 @@ class DayGrid : public QWidget {
   mutable const LineFonts* fonts_ = nullptr;
   mutable int scrollBarWidth_ = 0;
   // Pictures of untouched scroll bars: most days of a full month share a handful of them.
-  mutable QHash<QString, QPixmap> scrollBarPictures_;
+  struct PictureKey {
+    QSize size;
+    int maximum, pageStep, state, colourGroup;
+    qint64 palette;
+    qreal ratio;
+    bool operator==(const PictureKey&) const = default;
+    friend size_t qHash(const PictureKey& k, size_t seed = 0) {
+      return qHashMulti(seed, k.size.width(), k.size.height(), k.maximum, k.pageStep, k.state, k.colourGroup,
+                        k.palette, k.ratio);
+    }
+  };
+  mutable QHash<PictureKey, QPixmap> scrollBarPictures_;
   // The scroll bar a press on its picture went to, which gets the rest of that click.
   QScrollBar* pressedBar_ = nullptr;
   QFont titleFont_;
+  QString titleKey_;
 };
 
 }  // namespace vd::calendar

@@ -62,13 +62,19 @@ const ShapedLine& shaped(const QString& key, const QFont& font, TextOf textOf) {
   return *line;
 }
 
-const ShapedLine& shapedLine(const LineFonts& fonts, const EventLine& line, int width) {
-  const QString text = line.text();
+// Lines cut to one width in one font are told apart by their text after a key of the font,
+// weight and width, made once for all the lines of a box.
+struct LineKeys {
+  LineKeys(const LineFonts& fonts, int width)
+      : normal(fonts.key + u'n' + QString::number(width) + u'|'), bold(fonts.key + u'b' + QString::number(width) + u'|') {}
+  QString normal, bold;
+};
+
+const ShapedLine& shapedLine(const LineFonts& fonts, const LineKeys& keys, const EventLine& line, int width) {
   const bool bold = line.style.bold;
-  return shaped(fonts.key + (bold ? u'b' : u'n') + QString::number(width) + u'|' + text,
-                bold ? fonts.bold : fonts.normal, [&] {
-                  return (bold ? fonts.boldMetrics : fonts.normalMetrics).elidedText(text, Qt::ElideRight, width);
-                });
+  return shaped((bold ? keys.bold : keys.normal) + QStringLiteral("- ") + line.title, bold ? fonts.bold : fonts.normal, [&] {
+    return (bold ? fonts.boldMetrics : fonts.normalMetrics).elidedText(line.text(), Qt::ElideRight, width);
+  });
 }
 
 }  // namespace
@@ -92,20 +98,27 @@ int linesInSight(const LineFonts& fonts, int height) { return std::max(1, (heigh
 void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine>& lines, qsizetype first,
                 const QRect& area) {
   const int width = area.width() - 2 * kLineMargin;
+  const LineKeys keys(fonts, width);
   int y = area.top() + kLineMargin;
+  // Lines in a row mostly share their style: the painter changes only when theirs does.
+  const EventStyle* style = nullptr;
   for (qsizetype i = first; i < lines.size() && y < area.bottom() + 1; ++i, y += fonts.step) {
     const EventLine& line = lines[i];
-    painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
-    painter.setPen(line.style.colour);
-    const ShapedLine& shaped = shapedLine(fonts, line, width);
+    if (!style || !(*style == line.style)) {
+      style = &line.style;
+      painter.setFont(line.style.bold ? fonts.bold : fonts.normal);
+      painter.setPen(line.style.colour);
+    }
+    const ShapedLine& shaped = shapedLine(fonts, keys, line, width);
     const QRect slot(area.left() + kLineMargin, y, width, fonts.step);
     painter.drawStaticText(shaped.centredIn(slot, false), shaped.text);
   }
 }
 
-void paintCentredText(QPainter& painter, const QRect& area, const QString& text) {
+void paintCentredText(QPainter& painter, const QRect& area, const QString& text, const QString& fontKey) {
   const QFont& font = painter.font();
-  const ShapedLine& line = shaped(font.key() + u'c' + text, font, [&] { return text; });
+  const ShapedLine& line =
+      shaped((fontKey.isEmpty() ? font.key() : fontKey) + u'c' + text, font, [&] { return text; });
   painter.drawStaticText(line.centredIn(area, true), line.text);
 }
 

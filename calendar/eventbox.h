@@ -36,8 +36,9 @@ int linesInSight(const LineFonts& fonts, int height);
 void paintLines(QPainter& painter, const LineFonts& fonts, const QList<EventLine>& lines, qsizetype first,
                 const QRect& area);
 
-// Draws `text` on one line in the middle of `area`, in the painter's font and pen.
-void paintCentredText(QPainter& painter, const QRect& area, const QString& text);
+// Draws `text` on one line in the middle of `area`, in the painter's font and pen; `fontKey`, that
+// font's key when the caller keeps it.
+void paintCentredText(QPainter& painter, const QRect& area, const QString& text, const QString& fontKey = {});
 
 class EventBox : public QAbstractScrollArea {
   Q_OBJECT

@@ -1,10 +1,10 @@
 #include "tfcalendar.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "fctdiv.h"
@@ -51,9 +51,9 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
 
   // Today's month is read on the database thread while the window is built.
   auto* days = new ReadAheadQuery(ctx_.data->connection(), this);
-  days->readAhead(dayEventsSql(), dayEventsParams(today()));
+  days->readAhead(monthViewDaysSql(), dayEventsParams(today()));
   auto* months = new ReadAheadQuery(ctx_.data->connection(), this);
-  months->readAhead(monthEventsSql(), monthEventsParams(today()));
+  months->readAhead(monthViewMonthSql(), monthEventsParams(today()));
   qCalendrier = days;
   qCalendrier->setObjectName("qCalendrier");
   qCalendrier->setReadOnly(true);
@@ -71,12 +71,16 @@ TfCalendar::TfCalendar(vd::AppContext& ctx, QWidget* parent) : QWidget(parent), 
   connect(pAgMois, &DayGrid::cellOpened, this, &TfCalendar::j1DblClick);
   vd::connectHandler(bImp, &QToolButton::clicked, this, &TfCalendar::bImpClick);
   vd::connectHandler(bexit, &QToolButton::clicked, this, &TfCalendar::bexitClick);
+  connect(Calendar1, &MonthPicker::yearEditCreated, this,
+          [this](QSpinBox* year) { vd::installFieldFocusColour(year, *ctx_.settings); });
 
   period_.clear();
   Calendar1->setSelectedDate(today());
-  AffichCalendrier();
-  vd::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, this, &TfCalendar::Calendar1Click);
-  vd::connectHandler(Calendar1, &QCalendarWidget::currentPageChanged, this, &TfCalendar::followPage);
+  // The month is laid out when the window shows: placing and sizing the window in the main
+  // window's area goes on while the month's rows are still being read.
+  firstMonthPending_ = true;
+  vd::connectHandler(Calendar1, &MonthPicker::selectionChanged, this, &TfCalendar::Calendar1Click);
+  vd::connectHandler(Calendar1, &MonthPicker::currentPageChanged, this, &TfCalendar::followPage);
 }
 
 TfCalendar::~TfCalendar() = default;
@@ -84,18 +88,18 @@ TfCalendar::~TfCalendar() = default;
 QDate TfCalendar::today() const { return ctx_.services->clock->today(); }
 
 void TfCalendar::AffichCalendrier() {
+  firstMonthPending_ = false;
   const QDate picked = Calendar1->selectedDate();
-  {
-    WaitCursor wait;
-    loadDayEvents(*qCalendrier, picked, period_);
-    if (loadMonthEvents(*qCalendrier_mois, picked, period_)) AffichMois();
-  }
+  WaitCursor wait;
+  loadDayEvents(*qCalendrier, picked, period_);
   // Each cell takes its lines from the rows already loaded: one pass serves the whole month.
+  // The month's own events, read after the day events, may still be on their way meanwhile.
   const QList<QList<EventLine>> lines = linesByDay(*qCalendrier, picked, today());
   const MonthCells cells = monthCells(picked);
   pAgMois->keepCells(cells.first, cells.last);
   for (int d = 1; d <= picked.daysInMonth(); ++d)
     showCell(cellOfDay(picked, d), QDate(picked.year(), picked.month(), d), picked, lines[d - 1]);
+  if (loadMonthEvents(*qCalendrier_mois, picked, period_)) AffichMois();
 }
 
 void TfCalendar::showCell(int cell, const QDate& day, const QDate& picked, const QList<EventLine>& lines) {
@@ -149,6 +153,11 @@ bool TfCalendar::eventFilter(QObject* o, QEvent* e) {
     if (o == cMois || o == cMois->viewport()) return cMoisDblClick(), true;
   }
   return QWidget::eventFilter(o, e);
+}
+
+void TfCalendar::showEvent(QShowEvent* e) {
+  if (firstMonthPending_) AffichCalendrier();
+  QWidget::showEvent(e);
 }
 
 void TfCalendar::resizeEvent(QResizeEvent* e) {

@@ -8,8 +8,8 @@
 #include "calendardata.h"
 #include "daygrid.h"
 #include "eventbox.h"
+#include "monthpicker.h"
 
-class QCalendarWidget;
 class QToolButton;
 
 namespace vd {
@@ -37,7 +37,7 @@ class TfCalendar : public QWidget {
   void bImpClick();
   void bexitClick();
 
-  QCalendarWidget* Calendar1 = nullptr;
+  vd::calendar::MonthPicker* Calendar1 = nullptr;
   vd::calendar::EventBox* cMois = nullptr;
   vd::calendar::DayGrid* pAgMois = nullptr;
   QToolButton *bImp = nullptr, *bexit = nullptr;
@@ -45,6 +45,7 @@ class TfCalendar : public QWidget {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
@@ -62,4 +63,6 @@ class TfCalendar : public QWidget {
   vd::AppContext& ctx_;
   QWidget* header_ = nullptr;
   vd::calendar::LoadedPeriod period_;
+  // Today's month waits for the window to show: its rows are read meanwhile.
+  bool firstMonthPending_ = false;
 };

@@ -1,12 +1,10 @@
 // The month calendar's controls: header, month side, day grid and legend.
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,22 +78,18 @@ QWidget* TfCalendar::buildMonthSide() {
   auto* v = new QVBoxLayout(side);
   v->setContentsMargins(0, 0, 0, 0);
 
-  Calendar1 = new QCalendarWidget(side);
+  Calendar1 = new MonthPicker(side);
   Calendar1->setObjectName("Calendar1");
   Calendar1->setLocale(QLocale(QLocale::French, QLocale::France));
-  Calendar1->setFirstDayOfWeek(Qt::Monday);
-  Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   Calendar1->setFixedSize(260, 190);
   QFont calendarFont = Calendar1->font();
   calendarFont.setPointSize(9);  // the day names fit their columns unabridged
   Calendar1->setFont(calendarFont);
-  if (auto* days = Calendar1->findChild<QTableView*>("qt_calendar_calendarview")) {
-    QPalette pal = days->palette();
-    pal.setColor(QPalette::Base, calendarBackground());
-    pal.setColor(QPalette::AlternateBase, calendarBackground());
-    days->setPalette(pal);
-    days->setProperty("vdKeepColour", true);
-  }
+  QPalette days = Calendar1->palette();
+  days.setColor(QPalette::Base, calendarBackground());
+  days.setColor(QPalette::AlternateBase, calendarBackground());
+  Calendar1->setPalette(days);
+  Calendar1->setProperty("vdKeepColour", true);
   v->addWidget(Calendar1);
 
   v->addSpacing(10);

@@ -6,7 +6,6 @@
 //   - picking another day of the month (cells refilled from the loaded rows, nothing read).
 // Usage: bench_calendar [events per month ...] [runs]   (default: 300 3000 10000, 5 runs)
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -59,9 +58,9 @@ QByteArray literalSql(QString sql, const QList<std::pair<QString, QString>>& val
 double bareMonth(BareDb& bare, const QDate& day, qint64& sink) {
   const QDate first(day.year(), day.month(), 1);
   const QDate last = first.addDays(first.daysInMonth() - 1);
-  const QByteArray days = literalSql(vd::calendar::dayEventsSql(), {{"debut", "'" + first.toString(Qt::ISODate) + "'"},
+  const QByteArray days = literalSql(vd::calendar::monthViewDaysSql(), {{"debut", "'" + first.toString(Qt::ISODate) + "'"},
                                                                      {"fin", "'" + last.toString(Qt::ISODate) + "'"}});
-  const QByteArray months = literalSql(vd::calendar::monthEventsSql(),
+  const QByteArray months = literalSql(vd::calendar::monthViewMonthSql(),
                                        {{"annee", QString::number(day.year())}, {"mois", QString::number(day.month())}});
   return timeMs([&] { sink += bare.read(days) + bare.read(months); });
 }

@@ -5,6 +5,7 @@
 
 #include "calendardb.h"
 #include "eventboxlines.h"
+#include "fctdiv.h"
 #include "query.h"
 #include "tfagenda_imp.h"
 #include "tfcalendar.h"
@@ -12,6 +13,7 @@
 #include "tfcalendar_jour.h"
 
 using namespace vd;
+using namespace vd::calendar;
 using namespace vd::test;
 
 namespace {
@@ -38,6 +40,9 @@ class TestTfCalendar : public QObject {
   void aDayScrollsFromItsFirstTouch_data();
   void aDayScrollsFromItsFirstTouch();
   void pickingADayOfTheMonthReadsNothing();
+  void pickerKeysMoveTheDay_data();
+  void pickerKeysMoveTheDay();
+  void pickerMouseTurnsThePages();
   void editorsOpenOnDoubleClickAndEnter();
   void tabWalksTheDaysAndHintsNameThem();
   void savedTaskShowsAfterTheEditorCloses();
@@ -246,6 +251,86 @@ void TestTfCalendar::pickingADayOfTheMonthReadsNothing() {
   QCOMPARE(statements.count(), 2);
   w->Calendar1->setSelectedDate(today.addMonths(1).addDays(1));
   QCOMPARE(statements.count(), 2);
+}
+
+// The month picker's keys, from the day picked: the grid follows into another month.
+void TestTfCalendar::pickerKeysMoveTheDay_data() {
+  QTest::addColumn<QDate>("from");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QDate>("to");
+  const QDate last(2026, 5, 31);  // a Sunday
+  QTest::newRow("right into the next month") << last << int(Qt::Key_Right) << QDate(2026, 6, 1);
+  QTest::newRow("left") << last << int(Qt::Key_Left) << QDate(2026, 5, 30);
+  QTest::newRow("down a week") << last << int(Qt::Key_Down) << QDate(2026, 6, 7);
+  QTest::newRow("up a week") << last << int(Qt::Key_Up) << QDate(2026, 5, 24);
+  QTest::newRow("page down to a shorter month") << last << int(Qt::Key_PageDown) << QDate(2026, 6, 30);
+  QTest::newRow("page up over the year") << QDate(2026, 1, 15) << int(Qt::Key_PageUp) << QDate(2025, 12, 15);
+  QTest::newRow("home") << QDate(2026, 5, 15) << int(Qt::Key_Home) << QDate(2026, 5, 1);
+  QTest::newRow("end") << QDate(2026, 2, 3) << int(Qt::Key_End) << QDate(2026, 2, 28);
+}
+
+void TestTfCalendar::pickerKeysMoveTheDay() {
+  QFETCH(QDate, from);
+  QFETCH(int, key);
+  QFETCH(QDate, to);
+  TfCalendar* w = open(from);
+  w->Calendar1->setFocus();
+  QTest::keyClick(w->Calendar1, Qt::Key(key));
+  QCOMPARE(w->Calendar1->selectedDate(), to);
+  QCOMPARE(w->Calendar1->monthShown(), to.month());
+  QCOMPARE(boxOf(to).background(), kPickedDay);
+  QCOMPARE(w->pAgMois->cellTitle(boxOf(to).cell), NomJour(to.dayOfWeek()) + " " + QString::number(to.day()));
+}
+
+// Days, arrows, the month menu, the year field and the wheel: each turn of the page picks the same
+// day number in the month it shows, and the grid follows.
+void TestTfCalendar::pickerMouseTurnsThePages() {
+  TfCalendar* w = open(QDate(2026, 5, 20));
+  MonthPicker* picker = w->Calendar1;
+  const auto shows = [&](const QDate& day) {
+    return picker->selectedDate() == day && boxOf(day).background() == kPickedDay;
+  };
+  QTest::mouseClick(picker, Qt::LeftButton, {}, picker->dateRect(QDate(2026, 5, 12)).center());
+  QVERIFY(shows(QDate(2026, 5, 12)));
+  // A greyed day of the next month, in the last row.
+  QTest::mouseClick(picker, Qt::LeftButton, {}, picker->dateRect(QDate(2026, 6, 3)).center());
+  QVERIFY(shows(QDate(2026, 6, 3)));
+
+  QTest::mouseClick(picker->findChild<QToolButton*>("bMoisSuivant"), Qt::LeftButton);
+  QVERIFY(shows(QDate(2026, 7, 3)));
+  QTest::mouseClick(picker->findChild<QToolButton*>("bMoisPrecedent"), Qt::LeftButton);
+  QTest::mouseClick(picker->findChild<QToolButton*>("bMoisPrecedent"), Qt::LeftButton);
+  QVERIFY(shows(QDate(2026, 5, 3)));
+
+  // The year field takes the focus, and with it the look of a field that has it.
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QTest::mouseClick(picker->findChild<QToolButton*>("bAnnee"), Qt::LeftButton);
+  QSpinBox* year = picker->yearEdit();
+  QVERIFY(year && year->hasFocus());
+  QCOMPARE(year->palette().color(QPalette::Base), winColor(db_.settings.ChpFocusCoul));
+  QTest::keyClicks(year, "2027");
+  QTest::keyClick(year, Qt::Key_Return);
+  QVERIFY(!year->isVisible());
+  QVERIFY(shows(QDate(2027, 5, 3)));
+
+  auto* month = picker->findChild<QToolButton*>("bMois");
+  QCOMPARE(month->text(), QString("mai"));
+  QStringList months;
+  QTimer::singleShot(0, month->menu(), [&] {
+    for (QAction* a : month->menu()->actions()) months << a->text();
+    month->menu()->actions().value(7)->trigger();
+    month->menu()->close();
+  });
+  QTest::mouseClick(month, Qt::LeftButton);
+  QCOMPARE(months.size(), 12);
+  QCOMPARE(months.first(), QString("janvier"));
+  QVERIFY(shows(QDate(2027, 8, 3)));
+
+  QWheelEvent notch(QPointF(100, 100), picker->mapToGlobal(QPointF(100, 100)), {}, {0, -120}, Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(picker, &notch);
+  QVERIFY(shows(QDate(2027, 9, 3)));
 }
 
 void TestTfCalendar::editorsOpenOnDoubleClickAndEnter() {
