@@ -323,6 +323,7 @@ void TfDetailPl::MajBoutons(bool checks) {
     title->setVisible(!noPlant);
   cListeChoix->setEnabled(s.cListeChoix);
   Panel2->setEnabled(s.panel2);
+  gridsEnabled_ = s.grids;
   for (QWidget* g : grids_) g->setEnabled(s.grids);
   if (toolPhoto_) toolPhoto_->setEnabled(s.toolPhoto);
   if (ctx_.shell) ctx_.shell->setNavigationEnabled(s.navigation);

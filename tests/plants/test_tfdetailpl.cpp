@@ -174,11 +174,11 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     const QString sql = "select " + column + " from plante where idplante = " + QString::number(f.ids.alba);
     const QVariant before = f.value(sql);
-    auto* tabs = f.find<QTabWidget>("PageControl1");
-    auto* e = f.find<QLineEdit>(field);
-    if (!e->isVisible()) {
-      const int culture = tabs->indexOf(f.widget("TabCult"));
-      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(culture).center());
+    // A field of the Culture tab is reached by that tab, which the sheet makes when first shown.
+    auto* e = f.form->findChild<QLineEdit*>(field);
+    if (!e || !e->isVisible()) {
+      f.openTab("TabCult");
+      e = f.find<QLineEdit>(field);
       QTRY_VERIFY(e->isVisible());
     }
     e->setFocus();
@@ -449,6 +449,7 @@ class TestTfDetailPl : public QObject {
                 "engr = 24, tempa = 9 where idplante = :p",
                 {{"p", f.ids.alba}});
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.openTab("TabCult");
     auto* repos = f.find<QComboBox>("cRepos");
     QVERIFY(f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
     repos->setFocus();
@@ -824,10 +825,10 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     auto* tabs = f.find<QTabWidget>("PageControl1");
     auto openList = [&](const QString& name) {
-      auto* combo = f.find<QComboBox>(name);
       QWidget* tab = f.widget(name == "cEmpl" ? "TabDescript" : "TabCult");
       if (tabs->currentWidget() != tab)
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(tab)).center());
+      auto* combo = f.find<QComboBox>(name);
       for (QWidget* p = combo->parentWidget(); p; p = p->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(combo);
       QTest::mouseClick(combo, Qt::LeftButton);
