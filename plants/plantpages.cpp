@@ -30,7 +30,7 @@ void installHistoryPage(TfDetailPl& w) {
   };
   auto* history = new Historique(w.context(), w.qRempot(), w.qHisto(), w.qFloraison(), plant, w.historiquePlace());
   w.historiquePlace()->layout()->addWidget(history);
-  // Its place is shown already: the layout alone would show it only after the page is painted.
+  // Added to a place already shown, the layout alone would show it only after the next paint.
   history->show();
   for (QWidget* g : {static_cast<QWidget*>(history->lRempot()), static_cast<QWidget*>(history->lHisto()),
                      static_cast<QWidget*>(history->lFloraison())})

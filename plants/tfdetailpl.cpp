@@ -428,7 +428,9 @@ bool TfDetailPl::changeTabByKey(int key, Qt::KeyboardModifiers mods) {
   else if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_Backtab || key == Qt::Key_Tab)) step = -1;
   if (step == 0 || !PageControl1->isEnabled()) return false;
   const int n = PageControl1->count();
-  PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + n) % n);
+  const int next = (PageControl1->currentIndex() + step + n) % n;
+  buildPage(PageControl1->widget(next));
+  PageControl1->setCurrentIndex(next);
   // The focus goes to the page's first field, so that the keys that follow act on it.
   QWidget* page = PageControl1->currentWidget();
   for (QWidget* w = page ? page->nextInFocusChain() : nullptr; w && w != page; w = w->nextInFocusChain())

@@ -162,7 +162,7 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   QWidget* buildCollectionStatus();
   // The Culture and Historique tabs are made when first shown: a sheet mostly shows its
   // description, and their fields would otherwise follow every plant picked.
-  void buildShownPage();
+  void buildPage(QWidget* page);
   void bindRecord();
   void bindCulture();
   // Binds a control to the plant row; what the user changes runs the field's rules.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -135,12 +136,15 @@ void TfDetailPl::buildPages() {
   PageControl1->addTab(TabDescript, "Description");
   PageControl1->addTab(TabCult, "Culture");
   PageControl1->addTab(TabSoins, "Historique");
-  // The tab widget shows the page, then says so: the page is filled before it is painted.
-  connectHandler(PageControl1, &QTabWidget::currentChanged, this, &TfDetailPl::buildShownPage);
+  // A click on a tab is told before its page shows, so that the page takes the window's look as
+  // it shows; a page made current otherwise is made as soon as it is, before it is painted.
+  connectHandler(PageControl1->tabBar(), &QTabBar::tabBarClicked, this,
+                 [this](int index) { buildPage(PageControl1->widget(index)); });
+  connectHandler(PageControl1, &QTabWidget::currentChanged, this,
+                 [this] { buildPage(PageControl1->currentWidget()); });
 }
 
-void TfDetailPl::buildShownPage() {
-  QWidget* page = PageControl1->currentWidget();
+void TfDetailPl::buildPage(QWidget* page) {
   if (page == TabCult && !GroupBoxRepos) {
     QWidget* content = buildCulture();
     TabCult->findChild<QScrollArea*>("sbCulture")->setWidget(content);

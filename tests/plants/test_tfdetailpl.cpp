@@ -444,6 +444,48 @@ class TestTfDetailPl : public QObject {
             f.find<QToolButton>("bSave")->icon().pixmap(24).toImage());
   }
 
+  void laterTabsShowThePickedPlant_data() {
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("tabs clicked") << false;
+    QTest::newRow("Ctrl+Tab") << true;
+  }
+  // The Culture and Historique tabs, first opened after other plants were picked, show the plant
+  // picked now and follow the next one, dormancy box and grid's current row included.
+  void laterTabsShowThePickedPlant() {
+    QFETCH(bool, byKeys);
+    f.db().exec("update plante set repos = 'Non', temp_mini = 7 where idplante = :p", {{"p", f.ids.alba}});
+    f.db().exec("update plante set repos = 'Hiver', temp_mini = 12 where idplante = :p", {{"p", f.ids.bicolor}});
+    f.insert("rempotage", {{"idplante", f.ids.alba}, {"drempot", QDate(2024, 5, 1)}, {"obsrempot", "écorce"}});
+    auto* tabs = f.find<QTabWidget>("PageControl1");
+    auto open = [&](const QString& page) {
+      if (!byKeys) return f.openTab(page);
+      f.tree()->setFocus();
+      while (tabs->currentWidget()->objectName() != page) QTest::keyClick(f.tree(), Qt::Key_Tab, Qt::ControlModifier);
+    };
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    open("TabCult");
+    auto* tmin = f.find<QLineEdit>("cTempmini");
+    QTRY_VERIFY(tmin->isVisible());
+    QCOMPARE(tmin->text(), QString("7"));
+    QCOMPARE(f.find<QComboBox>("cRepos")->currentText(), QString("Non"));
+    QVERIFY(!f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    QCOMPARE(tmin->text(), QString("12"));
+    QVERIFY(f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
+
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    open("TabSoins");
+    auto* grid = f.find<QTableView>("lRempot");
+    QTRY_VERIFY(grid->isVisible());
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QVERIFY(grid->isEnabled());
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+  }
+
   void noDormancyEmptiesTheDormancyNeeds() {
     f.db().exec("update plante set repos = 'Hiver', tempr = 8, lumr = 2, airr = 20, hygror = 14, arrosr = 17, "
                 "engr = 24, tempa = 9 where idplante = :p",
