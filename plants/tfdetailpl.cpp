@@ -69,9 +69,6 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({300, 900});
   lay->addWidget(Splitter1, 1);
-  pBdDemo = new DemoNotice(*ctx_.settings, *ctx_.services->dialogs, this);
-  pBdDemo->hide();
-  connectHandler(pBdDemo, &DemoNotice::closed, this, [this] { DBTreeView1->setFocus(); });
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setSingleShot(true);
@@ -253,7 +250,10 @@ void TfDetailPl::FormCreate() {
   }
   cListeChoixChange();
   PageControl1->setCurrentWidget(TabDescript);
+  // The notice over the demonstration collection is made only where it shows.
   if (ctx_.settings->isDemoDatabase() && ctx_.settings->affbddemo == 1) {
+    pBdDemo = new DemoNotice(*ctx_.settings, *ctx_.services->dialogs, this);
+    connectHandler(pBdDemo, &DemoNotice::closed, this, [this] { DBTreeView1->setFocus(); });
     pBdDemo->show();
     pBdDemo->raise();
   }
@@ -265,7 +265,9 @@ void TfDetailPl::resizeEvent(QResizeEvent* e) {
   if (pBdDemo) pBdDemo->move((width() - pBdDemo->width()) / 2, (height() - pBdDemo->height()) / 2);
 }
 
-void TfDetailPl::Button1Click() { pBdDemo->Button1Click(); }
+void TfDetailPl::Button1Click() {
+  if (pBdDemo) pBdDemo->Button1Click();
+}
 
 // ---- refresh and control states ----
 
@@ -480,7 +482,7 @@ void TfDetailPl::FormActivate() {
   }
   makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);
   // A sheet just opened is walked with the arrow keys, unless the notice is there to be read.
-  if (firstActivation_ && pBdDemo->isHidden()) DBTreeView1->setFocus();
+  if (firstActivation_ && (!pBdDemo || pBdDemo->isHidden())) DBTreeView1->setFocus();
   if (nav.IdPlanteCible > 0) startNavigation();
   firstActivation_ = false;
   activatedOnce_ = true;
