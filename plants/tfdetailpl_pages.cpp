@@ -116,6 +116,19 @@ QList<QPair<QString, QVariant>> texts(const QStringList& list) {
   return out;
 }
 
+// Puts the fields under `page`, in their order, right after `anchor` in the focus chain: made
+// after the window, they would otherwise follow all it holds, and Tab would leave the page for
+// another place than the page's own neighbours.
+void placeInFocusChain(QWidget* anchor, QWidget* page) {
+  QList<QWidget*> fields;
+  for (QWidget* w = anchor->nextInFocusChain(); w != anchor; w = w->nextInFocusChain())
+    if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) fields << w;
+  for (QWidget* w : fields) {
+    QWidget::setTabOrder(anchor, w);
+    anchor = w;
+  }
+}
+
 }  // namespace
 
 void TfDetailPl::buildPages() {
@@ -147,12 +160,15 @@ void TfDetailPl::buildPages() {
 void TfDetailPl::buildPage(QWidget* page) {
   if (page == TabCult && !GroupBoxRepos) {
     QWidget* content = buildCulture();
-    TabCult->findChild<QScrollArea*>("sbCulture")->setWidget(content);
+    auto* box = TabCult->findChild<QScrollArea*>("sbCulture");
+    box->setWidget(content);
     bindCulture();
     styleWindow(content, *ctx_.settings);
     cReposChange();
+    placeInFocusChain(box, content);
   } else if (page == TabSoins && pHistorique->layout()->count() == 0) {
     vd::installHistoryPage(*this);
+    placeInFocusChain(TabSoins->findChild<QScrollArea*>("sbSoins"), pHistorique);
   }
 }
 

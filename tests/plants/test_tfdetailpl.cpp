@@ -486,6 +486,29 @@ class TestTfDetailPl : public QObject {
     QCOMPARE(f.qPlante().state(), DataSetState::Browse);
   }
 
+  void laterTabKeepsItsPlaceInTheTabOrder_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("reached");
+    QTest::newRow("Tab from the culture notes") << "cObsCult" << false << "bEtiquettes";
+    QTest::newRow("Shift+Tab from the dormancy list") << "cRepos" << true << "sbCulture";
+  }
+  // The Culture tab, made when first shown, sits in the tab order where its page is: the keys
+  // leave it for the same neighbours as the other tabs' fields.
+  void laterTabKeepsItsPlaceInTheTabOrder() {
+    QFETCH(QString, start);
+    QFETCH(bool, back);
+    QFETCH(QString, reached);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.openTab("TabCult");
+    QWidget* field = f.widget(start);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), reached);
+  }
+
   void noDormancyEmptiesTheDormancyNeeds() {
     f.db().exec("update plante set repos = 'Hiver', tempr = 8, lumr = 2, airr = 20, hygror = 14, arrosr = 17, "
                 "engr = 24, tempa = 9 where idplante = :p",
