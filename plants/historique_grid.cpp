@@ -131,6 +131,8 @@ DatedGrid::DatedGrid(const AppContext& ctx, DataSet& ds, const QList<GridColumn>
   connectHandler(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
     if (!proportional_) fitColumns();
   });
+  // A grid made over rows read already stands on their current row, as it would have on reading them.
+  followDataSet();
 }
 
 int DatedGrid::fieldColumn(const QString& field) const { return ds_.fieldIndex(field); }

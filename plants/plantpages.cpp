@@ -23,18 +23,22 @@ QString genusOf(Query& qGenre, int idgenre) {
 
 }  // namespace
 
-void installPlantPages(TfDetailPl& w) {
-  AppContext& ctx = w.context();
+void installHistoryPage(TfDetailPl& w) {
   auto plant = [&w] {
     Query& p = w.qPlante();
     return plantInfo(p, genusOf(w.qGenre(), p.isActive() && p.recNo() >= 0 ? p.value("idgenre").toInt() : 0));
   };
-  auto* history = new Historique(ctx, w.qRempot(), w.qHisto(), w.qFloraison(), plant, w.historiquePlace());
+  auto* history = new Historique(w.context(), w.qRempot(), w.qHisto(), w.qFloraison(), plant, w.historiquePlace());
   w.historiquePlace()->layout()->addWidget(history);
+  // Added to a place already shown, the layout alone would show it only after the next paint.
+  history->show();
   for (QWidget* g : {static_cast<QWidget*>(history->lRempot()), static_cast<QWidget*>(history->lHisto()),
                      static_cast<QWidget*>(history->lFloraison())})
     w.registerGrid(g);
+}
 
+void installPlantPages(TfDetailPl& w) {
+  AppContext& ctx = w.context();
   auto* pictures = new PlantPictures(
       ctx, w.qImage(),
       [&w] { return w.qPlante().isActive() && w.qPlante().recNo() >= 0 ? w.qPlante().value("idplante").toInt() : 0; },

@@ -53,6 +53,11 @@ class PicturePage : public QWidget {
 
 }  // namespace
 
+TfAjImage* PlantPictures::dialog() {
+  if (!fAjImage_) fAjImage_ = new TfAjImage(ctx_, this);
+  return fAjImage_;
+}
+
 PlantPictures::PlantPictures(const AppContext& ctx, DataSet& qImage, std::function<int()> currentPlant,
                              std::function<QString()> caption, QWidget* parent)
     : QWidget(parent), ctx_(ctx), qImage_(qImage), currentPlant_(std::move(currentPlant)),
@@ -94,7 +99,6 @@ PlantPictures::PlantPictures(const AppContext& ctx, DataSet& qImage, std::functi
   l->addWidget(pBtnPhoto_);
   l->addWidget(pcImage_, 1);
 
-  fAjImage_ = new TfAjImage(ctx, this);
   EffaceImages();
 }
 
@@ -187,8 +191,8 @@ void PlantPictures::fcImagerClick() {
 void PlantPictures::bNewImageClick() {
   if (!qImage_.isActive()) qImage_.open();
   const int before = qImage_.recordCount();
-  fAjImage_->SetId(currentPlant_(), 0);
-  fAjImage_->Nouv_image();
+  dialog()->SetId(currentPlant_(), 0);
+  dialog()->Nouv_image();
   qImage_.refresh();
   if (qImage_.recordCount() == before) return;
   qImage_.last();
@@ -203,8 +207,8 @@ void PlantPictures::bNewImageClick() {
 void PlantPictures::bModifimageClick() {
   const int page = pcImage_->currentIndex();
   if (!locateImage(currentTag())) return;
-  fAjImage_->SetId(0, qImage_.value("idimage").toInt());
-  fAjImage_->Modif_image(qImage_.value("lien").toString(), qImage_.value("legende").toString());
+  dialog()->SetId(0, qImage_.value("idimage").toInt());
+  dialog()->Modif_image(qImage_.value("lien").toString(), qImage_.value("legende").toString());
   AffichImages(currentPlant_(), page);
 }
 

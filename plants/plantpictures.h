@@ -34,7 +34,8 @@ class PlantPictures : public QWidget {
   bool reloadBlocked() const { return blocked_; }
   // The whole toolbar, disabled while the plant is being edited.
   QWidget* toolPhoto() const;
-  TfAjImage* dialog() const { return fAjImage_; }
+  // The picture dialog, made when first asked for.
+  TfAjImage* dialog();
   QTabWidget* pcImage() const { return pcImage_; }
 
  public slots:

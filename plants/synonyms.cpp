@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -14,12 +15,31 @@
 
 namespace vd {
 
+namespace {
+
+// The list's name column alone: a grid over every column of the list would size a header
+// section for each of them whenever the list is read again, to hide all but one.
+class NameColumn : public QSortFilterProxyModel {
+ public:
+  NameColumn(DataSet& list, QObject* parent) : QSortFilterProxyModel(parent), list_(list) { setSourceModel(&list); }
+
+ protected:
+  bool filterAcceptsColumn(int column, const QModelIndex&) const override {
+    return column == list_.fieldIndex("nom");
+  }
+
+ private:
+  DataSet& list_;
+};
+
+}  // namespace
+
 Synonymes::Synonymes(const AppContext& ctx, DataSet& qSynonyme, std::function<PlantIds()> plant, QWidget* parent)
     : QWidget(parent), ctx_(ctx), qSynonyme_(qSynonyme), plant_(std::move(plant)) {
   setObjectName("pSynonymes");
   lSynonymes_ = new QTableView(this);
   lSynonymes_->setObjectName("lSynonymes");
-  lSynonymes_->setModel(&qSynonyme_);
+  lSynonymes_->setModel(new NameColumn(qSynonyme_, lSynonymes_));
   lSynonymes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lSynonymes_->setSelectionBehavior(QAbstractItemView::SelectRows);
   lSynonymes_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -29,10 +49,9 @@ Synonymes::Synonymes(const AppContext& ctx, DataSet& qSynonyme, std::function<Pl
   lSynonymes_->horizontalHeader()->setStretchLastSection(true);
   auto columns = [this] {
     const int nom = qSynonyme_.fieldIndex("nom");
-    for (int i = 0; i < qSynonyme_.fieldCount(); ++i) lSynonymes_->setColumnHidden(i, i != nom);
     if (nom < 0) return;
     qSynonyme_.setDisplayLabel(qSynonyme_.column(nom).name, QStringLiteral("Synomynes"));
-    lSynonymes_->setColumnWidth(nom, lSynonymes_->fontMetrics().averageCharWidth() * 50);
+    lSynonymes_->setColumnWidth(0, lSynonymes_->fontMetrics().averageCharWidth() * 50);
   };
   columns();
   connectHandler(&qSynonyme_, &QAbstractItemModel::modelReset, this, columns);

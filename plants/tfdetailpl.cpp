@@ -69,9 +69,6 @@ TfDetailPl::TfDetailPl(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({300, 900});
   lay->addWidget(Splitter1, 1);
-  pBdDemo = new DemoNotice(*ctx_.settings, *ctx_.services->dialogs, this);
-  pBdDemo->hide();
-  connectHandler(pBdDemo, &DemoNotice::closed, this, [this] { DBTreeView1->setFocus(); });
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setSingleShot(true);
@@ -253,7 +250,10 @@ void TfDetailPl::FormCreate() {
   }
   cListeChoixChange();
   PageControl1->setCurrentWidget(TabDescript);
+  // The notice over the demonstration collection is made only where it shows.
   if (ctx_.settings->isDemoDatabase() && ctx_.settings->affbddemo == 1) {
+    pBdDemo = new DemoNotice(*ctx_.settings, *ctx_.services->dialogs, this);
+    connectHandler(pBdDemo, &DemoNotice::closed, this, [this] { DBTreeView1->setFocus(); });
     pBdDemo->show();
     pBdDemo->raise();
   }
@@ -265,7 +265,9 @@ void TfDetailPl::resizeEvent(QResizeEvent* e) {
   if (pBdDemo) pBdDemo->move((width() - pBdDemo->width()) / 2, (height() - pBdDemo->height()) / 2);
 }
 
-void TfDetailPl::Button1Click() { pBdDemo->Button1Click(); }
+void TfDetailPl::Button1Click() {
+  if (pBdDemo) pBdDemo->Button1Click();
+}
 
 // ---- refresh and control states ----
 
@@ -323,6 +325,7 @@ void TfDetailPl::MajBoutons(bool checks) {
     title->setVisible(!noPlant);
   cListeChoix->setEnabled(s.cListeChoix);
   Panel2->setEnabled(s.panel2);
+  gridsEnabled_ = s.grids;
   for (QWidget* g : grids_) g->setEnabled(s.grids);
   if (toolPhoto_) toolPhoto_->setEnabled(s.toolPhoto);
   if (ctx_.shell) ctx_.shell->setNavigationEnabled(s.navigation);
@@ -427,7 +430,9 @@ bool TfDetailPl::changeTabByKey(int key, Qt::KeyboardModifiers mods) {
   else if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_Backtab || key == Qt::Key_Tab)) step = -1;
   if (step == 0 || !PageControl1->isEnabled()) return false;
   const int n = PageControl1->count();
-  PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + n) % n);
+  const int next = (PageControl1->currentIndex() + step + n) % n;
+  buildPage(PageControl1->widget(next));
+  PageControl1->setCurrentIndex(next);
   // The focus goes to the page's first field, so that the keys that follow act on it.
   QWidget* page = PageControl1->currentWidget();
   for (QWidget* w = page ? page->nextInFocusChain() : nullptr; w && w != page; w = w->nextInFocusChain())
@@ -477,7 +482,7 @@ void TfDetailPl::FormActivate() {
   }
   makeLevelCurrent(firstActivation_ ? TreeLevel::Genre : TreeLevel::Plante);
   // A sheet just opened is walked with the arrow keys, unless the notice is there to be read.
-  if (firstActivation_ && pBdDemo->isHidden()) DBTreeView1->setFocus();
+  if (firstActivation_ && (!pBdDemo || pBdDemo->isHidden())) DBTreeView1->setFocus();
   if (nav.IdPlanteCible > 0) startNavigation();
   firstActivation_ = false;
   activatedOnce_ = true;

@@ -60,12 +60,16 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   vd::DataTree* tree() const { return DBTreeView1; }
 
   // Places left for the repotting/event/flowering grids, the picture strip and the synonym grid:
-  // each is an empty widget with a vertical layout that the page fills.
+  // each is an empty widget with a vertical layout that the page fills. The history grids are
+  // made when their tab is first shown; their data sets follow the plant from the start.
   QWidget* historiquePlace() const { return pHistorique; }
   QWidget* picturesPlace() const { return pImages; }
   QWidget* synonymsPlace() const { return pSynonymes; }
   // Extra controls that follow the control-state rule: "grids" and "ToolPhoto".
-  void registerGrid(QWidget* grid) { grids_ << grid; }
+  void registerGrid(QWidget* grid) {
+    grids_ << grid;
+    grid->setEnabled(gridsEnabled_);
+  }
   void registerToolPhoto(QWidget* toolbar) { toolPhoto_ = toolbar; }
 
   // Picture-reload block and inner-post flag, shared with the history and picture pages.
@@ -156,7 +160,11 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   QWidget* buildDescription();
   QWidget* buildCulture();
   QWidget* buildCollectionStatus();
+  // The Culture and Historique tabs are made when first shown: a sheet mostly shows its
+  // description, and their fields would otherwise follow every plant picked.
+  void buildPage(QWidget* page);
   void bindRecord();
+  void bindCulture();
   // Binds a control to the plant row; what the user changes runs the field's rules.
   vd::FieldLink* bindControl(QWidget* control, const QString& field);
   void bindChoice(const QString& name, const QString& field, const QList<QPair<QString, QVariant>>& items,
@@ -230,6 +238,7 @@ class TfDetailPl : public QWidget, public vd::DialogHost {
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
   QList<QWidget*> grids_;
+  bool gridsEnabled_ = false;
   QWidget* toolPhoto_ = nullptr;
   QMdiSubWindow* sub_ = nullptr;
 

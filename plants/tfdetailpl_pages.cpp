@@ -7,8 +7,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QtMath>
 
 #include "dateedit.h"
 #include "fieldlink.h"
@@ -18,8 +22,10 @@
 #include "pictures.h"
 #include "plantrules.h"
 #include "richmemo.h"
+#include "plantpages.h"
 #include "services.h"
 #include "tfdetailpl.h"
+#include "windowstyle.h"
 
 using namespace vd;
 
@@ -30,7 +36,7 @@ QScrollArea* scrollBox(const QString& name, QWidget* content) {
   sb->setObjectName(name);
   sb->setWidgetResizable(true);
   sb->setFrameShape(QFrame::NoFrame);
-  sb->setWidget(content);
+  if (content) sb->setWidget(content);
   return sb;
 }
 
@@ -60,10 +66,40 @@ QLineEdit* lineEdit(const QString& name, int maxLength, QWidget* parent) {
   return e;
 }
 
+// A list as wide as its minimum contents length and an icon whatever its items, as the policy
+// AdjustToMinimumContentsLengthWithIcon makes it; setting that policy also builds the drop-down at
+// once, which most lists of a sheet are never asked for.
+template <class Combo>
+class FixedWidthCombo : public Combo {
+ public:
+  using Combo::Combo;
+  QSize sizeHint() const override {
+    if (!hint_.isValid() || hintEditable_ != this->isEditable()) {
+      const QFontMetrics fm = this->fontMetrics();
+      const QSize icon = this->iconSize();
+      const QSize text(this->minimumContentsLength() * fm.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+                       std::max(std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2, icon.height() + 2));
+      QStyleOptionComboBox opt;
+      this->initStyleOption(&opt);
+      hint_ = this->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, this);
+      hintEditable_ = this->isEditable();
+    }
+    return hint_;
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) hint_ = QSize();
+    Combo::changeEvent(e);
+  }
+  mutable QSize hint_;
+  mutable bool hintEditable_ = false;
+};
+
 template <class Combo = QComboBox>
 Combo* combo(const QString& name, QWidget* parent) {
-  auto* c = named(new Combo(parent), name);
-  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  auto* c = named(new FixedWidthCombo<Combo>(parent), name);
   c->setMinimumContentsLength(12);
   return c;
 }
@@ -80,6 +116,19 @@ QList<QPair<QString, QVariant>> texts(const QStringList& list) {
   return out;
 }
 
+// Puts the fields under `page`, in their order, right after `anchor` in the focus chain: made
+// after the window, they would otherwise follow all it holds, and Tab would leave the page for
+// another place than the page's own neighbours.
+void placeInFocusChain(QWidget* anchor, QWidget* page) {
+  QList<QWidget*> fields;
+  for (QWidget* w = anchor->nextInFocusChain(); w != anchor; w = w->nextInFocusChain())
+    if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) fields << w;
+  for (QWidget* w : fields) {
+    QWidget::setTabOrder(anchor, w);
+    anchor = w;
+  }
+}
+
 }  // namespace
 
 void TfDetailPl::buildPages() {
@@ -93,13 +142,34 @@ void TfDetailPl::buildPages() {
     l->addWidget(sb);
   };
   put(TabDescript, scrollBox("sbDescript", buildDescription()));
-  put(TabCult, scrollBox("sbCulture", buildCulture()));
+  put(TabCult, scrollBox("sbCulture", nullptr));
   pHistorique = named(new QWidget, "pHistorique");
   new QVBoxLayout(pHistorique);
   put(TabSoins, scrollBox("sbSoins", pHistorique));
   PageControl1->addTab(TabDescript, "Description");
   PageControl1->addTab(TabCult, "Culture");
   PageControl1->addTab(TabSoins, "Historique");
+  // A click on a tab is told before its page shows, so that the page takes the window's look as
+  // it shows; a page made current otherwise is made as soon as it is, before it is painted.
+  connectHandler(PageControl1->tabBar(), &QTabBar::tabBarClicked, this,
+                 [this](int index) { buildPage(PageControl1->widget(index)); });
+  connectHandler(PageControl1, &QTabWidget::currentChanged, this,
+                 [this] { buildPage(PageControl1->currentWidget()); });
+}
+
+void TfDetailPl::buildPage(QWidget* page) {
+  if (page == TabCult && !GroupBoxRepos) {
+    QWidget* content = buildCulture();
+    auto* box = TabCult->findChild<QScrollArea*>("sbCulture");
+    box->setWidget(content);
+    bindCulture();
+    styleWindow(content, *ctx_.settings);
+    cReposChange();
+    placeInFocusChain(box, content);
+  } else if (page == TabSoins && pHistorique->layout()->count() == 0) {
+    vd::installHistoryPage(*this);
+    placeInFocusChain(TabSoins->findChild<QScrollArea*>("sbSoins"), pHistorique);
+  }
 }
 
 QWidget* TfDetailPl::buildDescription() {
@@ -319,17 +389,22 @@ void TfDetailPl::bindRecord() {
   bindChoice("cRaisonsep", "raisonsep", kCauses, true);
   edit("cPrixsep", "prixsep");
   edit("cCauseSep", "CAUSESEP");
+  bindLookup("cEmpl", "empl", q_->qLibCult, "LIBCULT", "IDLIBCULT", true);
+}
+
+void TfDetailPl::bindCulture() {
   auto* repos = control<QComboBox>("cRepos");
   repos->setEditable(true);
   repos->addItems({"Non", "Automne", "Hiver", "Printemps", "Eté", "Après la floraison"});
-  edit("cRepos", "REPOS");
+  bindControl(repos, "REPOS");
+  connectHandler(repos, &QComboBox::currentTextChanged, this, &TfDetailPl::cReposChange);
   const QList<std::pair<const char*, const char*>> culture{
       {"cTempR", "TEMPR"}, {"cTempA", "TEMPA"}, {"cLumR", "LUMR"},     {"cLumA", "LUMA"},
       {"cAerationR", "AIRR"}, {"cAerationA", "AIRA"}, {"cHygroR", "HYGROR"}, {"cHygroA", "HYGROA"},
       {"cArrosR", "ARROSR"}, {"cArrosA", "ARROSA"}, {"cEngR", "ENGR"},   {"cEngA", "ENGA"},
-      {"cSupportR", "SUPPORT"}, {"cEmpl", "empl"}};
+      {"cSupportR", "SUPPORT"}};
   for (const auto& [name, field] : culture) bindLookup(name, field, q_->qLibCult, "LIBCULT", "IDLIBCULT", true);
-  edit("cTempmini", "temp_mini");
-  edit("cIntRempot", "INTREMPOT");
-  edit("cObsCult", "OBSCULT");
+  bindControl(w("cTempmini"), "temp_mini");
+  bindControl(w("cIntRempot"), "INTREMPOT");
+  bindControl(w("cObsCult"), "OBSCULT");
 }

@@ -58,7 +58,6 @@ void TfDetailPl::wireRecordRules() {
   bindControl(cNumFich, "idplante");
   for (const char* name : {"cEsp", "cParents"})
     connectHandler(control<QLineEdit>(name), &QLineEdit::editingFinished, this, &TfDetailPl::cTypeChange);
-  connectHandler(control<QComboBox>("cRepos"), &QComboBox::currentTextChanged, this, &TfDetailPl::cReposChange);
   poster_->commitFocus = [this] { ToolBar1->setFocus(); };
   poster_->focusControl = [this](const QString& name) {
     if (QWidget* c = w(name)) c->setFocus();
@@ -122,15 +121,16 @@ void TfDetailPl::cTypeChange() {
 
 void TfDetailPl::cReposChange() {
   Query& p = q_->qPlante;
-  const QString repos = control<QComboBox>("cRepos")->currentText();
-  if (noDormancy(repos)) {
-    if (p.isEditing())
-      for (const QString& f : dormancyColumns())
-        if (!p.isNull(f)) p.setValue(f, QVariant());
-    GroupBoxRepos->setEnabled(false);
-  } else {
-    GroupBoxRepos->setEnabled(true);
-  }
+  // Until the Culture tab is made the row is all there is; once made, its list may hold a text
+  // still being typed.
+  QString repos;
+  if (GroupBoxRepos) repos = control<QComboBox>("cRepos")->currentText();
+  else if (p.isActive() && p.recNo() >= 0) repos = p.value("REPOS").toString();
+  const bool none = noDormancy(repos);
+  if (none && p.isEditing())
+    for (const QString& f : dormancyColumns())
+      if (!p.isNull(f)) p.setValue(f, QVariant());
+  if (GroupBoxRepos) GroupBoxRepos->setEnabled(!none);
 }
 
 void TfDetailPl::applyStatusReadOnly(bool all) {

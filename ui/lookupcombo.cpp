@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 
 #include "dataset.h"
@@ -9,6 +10,43 @@
 #include "rowfilter.h"
 
 namespace vd {
+
+namespace {
+
+// The list with its shown field in the first column. The combo then keeps its first model column:
+// changing that column makes a combo build its drop-down at once, which most lists of a window
+// are never asked for.
+class ShownFieldModel : public QIdentityProxyModel {
+ public:
+  ShownFieldModel(DataSet* list, const QString& field, QObject* parent)
+      : QIdentityProxyModel(parent), list_(list), field_(field) {
+    // The field's column is looked up again once the list is read again.
+    connectHandler(list, &DataSet::modelAboutToBeReset, this, [this] { column_ = -1; });
+    setSourceModel(list);
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.column() == 0 && list_) {
+      if (column_ < 0) column_ = list_->fieldIndex(field_);
+      if (column_ > 0) return list_->index(index.row(), column_).data(role);
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+  // The searches and role maps of the proxy go to the list's own columns: these read data() above.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                        Qt::MatchFlags flags) const override {
+    return QAbstractItemModel::match(start, role, value, hits, flags);
+  }
+  QMap<int, QVariant> itemData(const QModelIndex& index) const override {
+    return QAbstractItemModel::itemData(index);
+  }
+
+ private:
+  QPointer<DataSet> list_;
+  QString field_;
+  mutable int column_ = -1;
+};
+
+}  // namespace
 
 LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
@@ -24,7 +62,7 @@ void LookupCombo::setLookup(DataSet* list, const QString& keyField, const QStrin
   list_ = list;
   keyField_ = keyField;
   listField_ = listField;
-  setModel(list);
+  setModel(new ShownFieldModel(list, listField, this));
   // Runs after the combo's own handlers of the same signals, so the shown item is set last.
   connectHandler(list, &DataSet::modelReset, this, &LookupCombo::listChanged);
   connectHandler(list, &DataSet::layoutChanged, this, &LookupCombo::listChanged);
@@ -36,8 +74,6 @@ void LookupCombo::setLookup(DataSet* list, const QString& keyField, const QStrin
 
 void LookupCombo::listChanged() {
   if (!list_ || showing_) return;
-  const int column = list_->fieldIndex(listField_);
-  if (column >= 0 && column != modelColumn()) setModelColumn(column);
   setKeyValue(key_);
 }
 

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 #include <memory>
 
@@ -109,6 +111,14 @@ class SheetFixture : public CollectionDb {
     return w;
   }
   QWidget* widget(const QString& name) { return find<QWidget>(name); }
+
+  // Clicks the tab of a page of the sheet, as a user does before working on it.
+  void openTab(const QString& page) {
+    auto* tabs = find<QTabWidget>("PageControl1");
+    const int i = tabs->indexOf(widget(page));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    QTRY_COMPARE(tabs->currentIndex(), i);
+  }
   bool enabled(const QString& name) { return widget(name)->isEnabled(); }
 
   // The node found by the beginning of its text at each step of the path, or an invalid index.

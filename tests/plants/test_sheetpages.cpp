@@ -45,6 +45,7 @@ class TestSheetPages : public QObject {
     auto* synonyms = f_.find<QTableView>("lSynonymes");
     QCOMPARE(synonyms->model()->rowCount(), 1);
 
+    f_.openTab("TabSoins");
     QVERIFY(f_.find<vd::DatedGrid>("lRempot")->isEnabled());
   }
 };

@@ -174,11 +174,11 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     const QString sql = "select " + column + " from plante where idplante = " + QString::number(f.ids.alba);
     const QVariant before = f.value(sql);
-    auto* tabs = f.find<QTabWidget>("PageControl1");
-    auto* e = f.find<QLineEdit>(field);
-    if (!e->isVisible()) {
-      const int culture = tabs->indexOf(f.widget("TabCult"));
-      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(culture).center());
+    // A field of the Culture tab is reached by that tab, which the sheet makes when first shown.
+    auto* e = f.form->findChild<QLineEdit*>(field);
+    if (!e || !e->isVisible()) {
+      f.openTab("TabCult");
+      e = f.find<QLineEdit>(field);
       QTRY_VERIFY(e->isVisible());
     }
     e->setFocus();
@@ -444,11 +444,77 @@ class TestTfDetailPl : public QObject {
             f.find<QToolButton>("bSave")->icon().pixmap(24).toImage());
   }
 
+  void laterTabsShowThePickedPlant_data() {
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("tabs clicked") << false;
+    QTest::newRow("Ctrl+Tab") << true;
+  }
+  // The Culture and Historique tabs, first opened after other plants were picked, show the plant
+  // picked now and follow the next one, dormancy box and grid's current row included.
+  void laterTabsShowThePickedPlant() {
+    QFETCH(bool, byKeys);
+    f.db().exec("update plante set repos = 'Non', temp_mini = 7 where idplante = :p", {{"p", f.ids.alba}});
+    f.db().exec("update plante set repos = 'Hiver', temp_mini = 12 where idplante = :p", {{"p", f.ids.bicolor}});
+    f.insert("rempotage", {{"idplante", f.ids.alba}, {"drempot", QDate(2024, 5, 1)}, {"obsrempot", "écorce"}});
+    auto* tabs = f.find<QTabWidget>("PageControl1");
+    auto open = [&](const QString& page) {
+      if (!byKeys) return f.openTab(page);
+      f.tree()->setFocus();
+      while (tabs->currentWidget()->objectName() != page) QTest::keyClick(f.tree(), Qt::Key_Tab, Qt::ControlModifier);
+    };
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    open("TabCult");
+    auto* tmin = f.find<QLineEdit>("cTempmini");
+    QTRY_VERIFY(tmin->isVisible());
+    QCOMPARE(tmin->text(), QString("7"));
+    QCOMPARE(f.find<QComboBox>("cRepos")->currentText(), QString("Non"));
+    QVERIFY(!f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    QCOMPARE(tmin->text(), QString("12"));
+    QVERIFY(f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
+
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    open("TabSoins");
+    auto* grid = f.find<QTableView>("lRempot");
+    QTRY_VERIFY(grid->isVisible());
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QVERIFY(grid->isEnabled());
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "bicolor"}));
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(f.qPlante().state(), DataSetState::Browse);
+  }
+
+  void laterTabKeepsItsPlaceInTheTabOrder_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("reached");
+    QTest::newRow("Tab from the culture notes") << "cObsCult" << false << "bEtiquettes";
+    QTest::newRow("Shift+Tab from the dormancy list") << "cRepos" << true << "sbCulture";
+  }
+  // The Culture tab, made when first shown, sits in the tab order where its page is: the keys
+  // leave it for the same neighbours as the other tabs' fields.
+  void laterTabKeepsItsPlaceInTheTabOrder() {
+    QFETCH(QString, start);
+    QFETCH(bool, back);
+    QFETCH(QString, reached);
+    QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.openTab("TabCult");
+    QWidget* field = f.widget(start);
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), reached);
+  }
+
   void noDormancyEmptiesTheDormancyNeeds() {
     f.db().exec("update plante set repos = 'Hiver', tempr = 8, lumr = 2, airr = 20, hygror = 14, arrosr = 17, "
                 "engr = 24, tempa = 9 where idplante = :p",
                 {{"p", f.ids.alba}});
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
+    f.openTab("TabCult");
     auto* repos = f.find<QComboBox>("cRepos");
     QVERIFY(f.find<QGroupBox>("GroupBoxRepos")->isEnabled());
     repos->setFocus();
@@ -824,10 +890,10 @@ class TestTfDetailPl : public QObject {
     QVERIFY(f.pick({"Orchidaceae", "Cattleya", "Botanique", "alba"}));
     auto* tabs = f.find<QTabWidget>("PageControl1");
     auto openList = [&](const QString& name) {
-      auto* combo = f.find<QComboBox>(name);
       QWidget* tab = f.widget(name == "cEmpl" ? "TabDescript" : "TabCult");
       if (tabs->currentWidget() != tab)
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(tab)).center());
+      auto* combo = f.find<QComboBox>(name);
       for (QWidget* p = combo->parentWidget(); p; p = p->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(combo);
       QTest::mouseClick(combo, Qt::LeftButton);

@@ -1,5 +1,6 @@
 // Fields bound to a data set: what they show, what typing does to the row, lookups, pictures.
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -125,6 +126,7 @@ class TestFieldLink : public QObject {
   void lineEditTakesColumnWidth();
   void lookupShowsListTextOfKey();
   void lookupFilterOnlyWhileFocused();
+  void lookupSearchesItsShownTexts();
   void dateEditEmptyIsNull();
   void clearableListEmptiesOnDelete_data();
   void clearableListEmptiesOnDelete();
@@ -304,6 +306,30 @@ void TestFieldLink::lookupFilterOnlyWhileFocused() {
   QCOMPARE(combo->count(), 3);
   QCOMPARE(combo->currentText(), QString("Jardinerie"));
   QCOMPARE(rows.table.state(), DataSetState::Browse);
+}
+
+// The drop-down, the searches and the type-ahead read the list's shown field, never its key, also
+// for a list read only after the combo was set on it.
+void TestFieldLink::lookupSearchesItsShownTexts() {
+  Fixture rows;
+  rows.sources.close();
+  QWidget window;
+  auto* combo = new LookupCombo(&window);
+  (new QVBoxLayout(&window))->addWidget(combo);
+  combo->setLookup(&rows.sources, "idprod", "nom");
+  bindField(combo, &rows.table, "idprod");
+  rows.sources.open();
+  QCOMPARE(combo->currentText(), QString("Jardinerie"));
+  QCOMPARE(combo->findText("Ami"), 2);
+  QCOMPARE(combo->findText("3"), -1);
+  QCOMPARE(combo->view()->model()->index(0, combo->modelColumn()).data().toString(), QString("Echange"));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  combo->setFocus();
+  QTRY_VERIFY(combo->hasFocus());
+  QTest::keyClicks(combo, "E");
+  QCOMPARE(combo->currentText(), QString("Echange"));
+  QCOMPARE(rows.table.value("idprod").toInt(), 1);
 }
 
 void TestFieldLink::dateEditEmptyIsNull() {
