@@ -63,10 +63,14 @@ KeyValue keyValue(const QVariant& v) {
   return k;
 }
 
-int compareTexts(const QString& a, const QString& b);
-
 template <typename T>
 int sign(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// The same text read in many rows is often one shared string: nothing to compare then.
+int compareTexts(const QString& a, const QString& b) {
+  if (a.constData() == b.constData() && a.size() == b.size()) return 0;
+  return sign(QString::compare(a, b, Qt::CaseInsensitive), 0);
+}
 
 int compareKeys(const KeyValue& a, const KeyValue& b, const QVariant& va, const QVariant& vb) {
   if (a.kind == KeyValue::Null || b.kind == KeyValue::Null)
@@ -79,13 +83,6 @@ int compareKeys(const KeyValue& a, const KeyValue& b, const QVariant& va, const 
     case KeyValue::Text: return compareTexts(a.text, b.text);
     default: return compareValues(va, vb, Qt::CaseInsensitive);
   }
-}
-
-// The same text read in many rows is often one shared string: nothing to compare then.
-int compareTexts(const QString& a, const QString& b) {
-  if (a.constData() == b.constData() && a.size() == b.size()) return 0;
-  const int c = QString::compare(a, b, Qt::CaseInsensitive);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 const QString* textIn(const QVariant& v) {
