@@ -95,8 +95,6 @@ bool onHiddenPage(const QWidget* w) {
   return false;
 }
 
-void colourContents(QWidget* root, const WindowColours& c);
-
 // Runs work when a page is next shown, before it is painted: a window with many tabs pays at
 // creation for the one it shows. One of a kind a page, however many times the window asks.
 class WhenShown : public QObject {
@@ -128,20 +126,19 @@ void whenShown(QWidget* page, const char* kind, std::function<void()> work) {
   });
 }
 
-void collect(QWidget* w, const WindowColours& c, QList<QGroupBox*>& groups, QList<QLabel*>& labels,
-             QList<QTreeView*>& trees, QList<QTableView*>& grids) {
-  for (QObject* o : w->children()) {
+// Visits the widgets under `root` in order, except those on a page not shown: each such page is
+// handed to `hiddenPage` instead, to be visited when it shows.
+void visitShown(QWidget* root, const std::function<void(QWidget*)>& visit,
+                const std::function<void(QWidget*)>& hiddenPage) {
+  for (QObject* o : root->children()) {
     auto* child = qobject_cast<QWidget*>(o);
     if (!child) continue;
     if (isHiddenPage(child)) {
-      whenShown(child, "vdColoursWhenShown", [child, c] { colourContents(child, c); });
+      hiddenPage(child);
       continue;
     }
-    if (auto* g = qobject_cast<QGroupBox*>(child)) groups << g;
-    else if (auto* l = qobject_cast<QLabel*>(child)) labels << l;
-    else if (auto* t = qobject_cast<QTreeView*>(child)) trees << t;
-    else if (auto* v = qobject_cast<QTableView*>(child)) grids << v;
-    collect(child, c, groups, labels, trees, grids);
+    visit(child);
+    visitShown(child, visit, hiddenPage);
   }
 }
 
@@ -165,7 +162,15 @@ void colourContents(QWidget* root, const WindowColours& c) {
   QList<QLabel*> labels;
   QList<QTreeView*> trees;
   QList<QTableView*> grids;
-  collect(root, c, groups, labels, trees, grids);
+  visitShown(
+      root,
+      [&](QWidget* w) {
+        if (auto* g = qobject_cast<QGroupBox*>(w)) groups << g;
+        else if (auto* l = qobject_cast<QLabel*>(w)) labels << l;
+        else if (auto* t = qobject_cast<QTreeView*>(w)) trees << t;
+        else if (auto* v = qobject_cast<QTableView*>(w)) grids << v;
+      },
+      [&c](QWidget* page) { whenShown(page, "vdColoursWhenShown", [page, c] { colourContents(page, c); }); });
   for (QGroupBox* g : groups) {
     if (keepsColour(g)) continue;
     setPointSize(g, 10);
@@ -205,17 +210,14 @@ void installFieldColours(QWidget* field, const QColor& focus, const QColor& norm
 }
 
 void installFieldsColours(QWidget* root, const QColor& focus, const QColor& normal) {
-  for (QObject* o : root->children()) {
-    auto* child = qobject_cast<QWidget*>(o);
-    if (!child) continue;
-    if (isHiddenPage(child)) {
-      whenShown(child, "vdFieldColoursWhenShown",
-                [child, focus, normal] { installFieldsColours(child, focus, normal); });
-      continue;
-    }
-    if (isField(child)) installFieldColours(child, focus, normal);
-    installFieldsColours(child, focus, normal);
-  }
+  visitShown(
+      root,
+      [&](QWidget* w) {
+        if (isField(w)) installFieldColours(w, focus, normal);
+      },
+      [&](QWidget* page) {
+        whenShown(page, "vdFieldColoursWhenShown", [page, focus, normal] { installFieldsColours(page, focus, normal); });
+      });
 }
 
 }  // namespace
